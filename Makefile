@@ -1,0 +1,32 @@
+# What a person types. Each target installs what is missing first.
+PRESET ?= release
+BUILD := build/$(PRESET)
+
+.PHONY: test play bench sanitize bootstrap configure build clean
+
+test: build
+	ctest --preset $(PRESET)
+
+play: build
+	@echo "barricade: there is no window yet; running the first level headless, as 'barricade run' does."
+	./$(BUILD)/barricade run --level 0 --until-end
+
+bench: bootstrap
+	cmake --preset release
+	cmake --build --preset release --target barricade_bench
+	./build/release/bench/barricade_bench
+
+sanitize:
+	$(MAKE) test PRESET=sanitize
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET)
+
+clean:
+	rm -rf build

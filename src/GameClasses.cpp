@@ -1,0 +1,15 @@
+#include "GameClasses.h"
+
+#include "platform/PlatformClasses.h"
+#include "platform/Registry.h"
+#include "weapons/Demo.h"
+
+namespace bc {
+
+void RegisterAllClasses() {
+  RegisterPlatformClasses();
+  Registry& r = Registry::Get();
+  r.Add<Demo>("Demo");
+}
+
+}  // namespace bc

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "platform/Ref.h"
+
+namespace bc {
+
+class Engine;
+class SceneObject;
+class Transform;
+struct ClassInfo;
+
+std::size_t NextTypeIndex();
+/// A dense number for each component class, used by the per-class lists of live components.
+template <class T>
+std::size_t TypeIndexOf() {
+  static const std::size_t index = NextTypeIndex();
+  return index;
+}
+
+/// Anything attached to a scene object. Platform components (colliders, bodies, UI, ...) use the
+/// lifecycle hooks; game logic derives from Behaviour, which adds the frame steps.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject* Object() const { return object_; }
+  Transform& GetTransform() const;
+  Engine& GetEngine() const;
+
+  /// Components with an enabled flag take part only while it is on and their object is active.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool IsActiveAndEnabled() const;
+
+  /// The registered class, or nullptr for a class that was never registered (test doubles).
+  const ClassInfo* Class() const;
+
+  /// Creation: once, when the object is first active (designer values are already set).
+  virtual void OnCreate() {}
+  /// Enable and disable: when the component starts or stops taking part.
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  /// Destroy: once, when the object is removed, after its disable step.
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  friend class Registry;
+  SceneObject* object_ = nullptr;
+  std::size_t typeIndex_ = 0;
+  std::size_t classListIndex_ = 0;
+  long long createdFrame_ = 0;
+  bool enabled_ = true;
+  bool created_ = false;   // creation step has run
+  bool enableCalled_ = false;  // enable step ran without its disable step since
+};
+
+}  // namespace bc

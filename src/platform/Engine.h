@@ -1,0 +1,242 @@
+#pragma once
+// The engine the game stands on: it owns the scene's objects and runs the frame loop.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/LevelLoader.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Random.h"
+#include "platform/Ref.h"
+#include "platform/SceneList.h"
+#include "platform/SceneObject.h"
+#include "platform/Scheduler.h"
+#include "platform/Template.h"
+
+namespace bc {
+
+class Engine;
+
+/// Watches what happens in the engine without taking part (the trace, tests).
+class EngineObserver {
+ public:
+  virtual ~EngineObserver() = default;
+  virtual void OnSceneLoaded(Engine&, int /*buildIndex*/, const std::string& /*name*/) {}
+  virtual void OnClone(Engine&, const Template&, SceneObject& /*clone*/) {}
+  virtual void OnRemove(Engine&, SceneObject&) {}
+  virtual void OnActiveChanged(Engine&, SceneObject&, bool /*active*/) {}
+  virtual void OnLog(Engine&, std::string_view /*line*/) {}
+  virtual void OnReport(Engine&, std::string_view /*service*/, std::string_view /*call*/,
+                        const std::vector<std::string>& /*arguments*/) {}
+  virtual void OnPointer(Engine&, std::string_view /*kind*/, Vec2 /*screen*/, int /*button*/) {}
+  virtual void OnFrameEnd(Engine&) {}
+};
+
+/// A service that steps with the frame (physics, navigation): the frame loop calls it at its
+/// place in the order.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// After the physics-step handlers of one fixed step: simulate and deliver contacts.
+  virtual void PhysicsStep(float /*step*/) {}
+  /// Move navigation agents, before the after-frame steps.
+  virtual void NavigationStep(float /*dt*/) {}
+  /// A scene's objects have all been created.
+  virtual void SceneLoaded(const SceneDesc&) {}
+  /// An object is about to be freed (its components' destroy steps have run).
+  virtual void ObjectRemoved(SceneObject&) {}
+};
+
+/// The pointer as the input source sees it this frame (window, bot or script).
+struct PointerState {
+  Vec2 position{0.0f};  ///< screen pixels, origin bottom left
+  bool primary = false;
+  bool secondary = false;
+};
+
+class Engine {
+ public:
+  /// Fixed length of a physics step, in seconds.
+  static constexpr float kPhysicsStep = 0.02f;
+  /// Virtual screen of headless runs: portrait, as on a phone.
+  static constexpr int kDefaultScreenWidth = 720;
+  static constexpr int kDefaultScreenHeight = 1280;
+
+  explicit Engine(std::uint64_t seed = 1);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- Time ----
+  const Clock& GetClock() const { return clock_; }
+  double Now() const { return clock_.now; }
+  float DeltaTime() const { return clock_.deltaTime; }
+  long long FrameCount() const { return clock_.frame; }
+  /// The game is running (not being edited); always true for this engine.
+  bool IsPlaying() const { return true; }
+
+  // ---- Objects ----
+  /// A new empty active object, as a root or under `parent`.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  /// Builds a live copy of the template; its creation and enable steps run before this returns.
+  SceneObject* Clone(const Template& templ, const Vec3& position, const Quat& rotation,
+                     SceneObject* parent = nullptr);
+  /// Removes the object and its subtree at the end of this frame.
+  void Destroy(SceneObject* object);
+  /// Removes the object and its subtree at the end of the first frame `delay` seconds from now.
+  void Destroy(SceneObject* object, double delay);
+  /// Keeps a root object (the object is made a root) when another scene is loaded.
+  void KeepAcrossLoads(SceneObject* object);
+
+  /// The first live T (exact class) on an active object, in creation order; nullptr if none.
+  template <class T>
+  T* FindOne(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitClass<T>(includeInactive, [&](T& t) { found = &t; return false; });
+    return found;
+  }
+  /// Every live T (exact class) on active objects, in creation order.
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitClass<T>(includeInactive, [&](T& t) { out.push_back(&t); return true; });
+    return out;
+  }
+  template <class T>
+  std::size_t CountAll(bool includeInactive = false) const {
+    std::size_t n = 0;
+    VisitClass<T>(includeInactive, [&](T&) { ++n; return true; });
+    return n;
+  }
+  /// Calls visit(T&) for every live T on active objects until it returns false.
+  template <class T, class F>
+  void VisitClass(bool includeInactive, F&& visit) const {
+    VisitType(TypeIndexOf<T>(), includeInactive, [&](Component& c) { return visit(static_cast<T&>(c)); });
+  }
+  /// Calls visit(Component&) for every live component of the class with this type index.
+  template <class F>
+  void VisitType(std::size_t type, bool includeInactive, F&& visit) const {
+    if (type >= classLists_.size()) return;
+    for (Component* c : classLists_[type]) {
+      if (!c || (!includeInactive && !c->Object()->ActiveInHierarchy())) continue;
+      if (!visit(*c)) return;
+    }
+  }
+  /// A live object by path ("Root/Child"), or nullptr.
+  SceneObject* FindObject(std::string_view path) const;
+  /// Root objects in creation order.
+  std::vector<SceneObject*> Roots() const;
+  std::size_t ObjectCount() const { return objects_.size(); }
+
+  // ---- Timed routines and delayed calls ----
+  Scheduler& GetScheduler() { return scheduler_; }
+
+  // ---- Scenes ----
+  void SetSceneList(SceneList list) { sceneList_ = std::move(list); }
+  const SceneList& GetSceneList() const { return sceneList_; }
+  /// Loads the scene at the end of this frame.
+  void LoadScene(int buildIndex);
+  /// Loads a scene at once (before the first frame). On a bad scene nothing changes.
+  bool LoadSceneNow(int buildIndex, std::vector<std::string>& errors);
+  int ActiveSceneIndex() const { return activeSceneIndex_; }
+  const std::string& ActiveSceneName() const { return activeSceneName_; }
+  LevelLoader& Loader() { return loader_; }
+
+  // ---- Frame ----
+  /// Runs one frame of `dt` seconds, every phase in order.
+  void Frame(double dt);
+
+  // ---- Input ----
+  /// The input source sets the pointer before each frame.
+  void SetPointer(const PointerState& state) { pointerNext_ = state; }
+  const PointerState& Pointer() const { return pointer_; }
+  /// Finds the object under a screen point (set by the physics service).
+  void SetPicker(std::function<SceneObject*(Vec2)> picker) { picker_ = std::move(picker); }
+  void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+
+  // ---- Services ----
+  Random& Rng() { return random_; }
+  Log& GetLog() { return log_; }
+  void AddObserver(EngineObserver* observer);
+  void RemoveObserver(EngineObserver* observer);
+  void AddSystem(EngineSystem* system);
+  void RemoveSystem(EngineSystem* system);
+  /// Passes a call to an outside service on to the observers (the trace).
+  void NotifyReport(std::string_view service, std::string_view call, const std::vector<std::string>& args);
+
+  /// Number of timed routines waiting.
+  std::size_t RoutineCount() const { return scheduler_.RoutineCount(); }
+
+  // ---- Used by SceneObject and Component ----
+  void AttachComponent(SceneObject& object, std::unique_ptr<Component> component, std::size_t typeIndex);
+  void ComponentEnabledChanged(Component& component);
+  /// `shown`: the object's own flag changed (not a re-parenting), which observers hear of.
+  void ObjectActiveChanged(SceneObject& object, bool shown);
+
+ private:
+  // Frame phases, in order.
+  void RunFirstFrameSteps();
+  void RunPhysics(double dt);
+  void RoutePointer();
+  template <class F>
+  void ForEachRunnable(F&& step);
+  void RunRemovals();
+  void RunSceneLoad();
+
+  SceneObject* NewObject(std::string name, SceneObject* parent);
+  std::vector<SceneObject*> Instantiate(const std::vector<const ObjectDesc*>& roots,
+                                        const std::vector<SceneObject*>& parents);
+  void RunCreationAndEnable(const std::vector<SceneObject*>& objects);
+  void Activate(Component& c);
+  void Deactivate(Component& c);
+  void RemoveNow(SceneObject& root, bool notify);
+  void FreeObject(SceneObject& object);
+  void CompactLists();
+  void ClearScene(bool keepMarked);
+  bool Runnable(const Behaviour& b) const {
+    return b.started_ && b.enabled_ && b.object_->activeInHierarchy_;
+  }
+
+  Clock clock_;
+  Scheduler scheduler_{clock_};
+  Random random_;
+  Log log_;
+  LevelLoader loader_;
+  SceneList sceneList_;
+  int activeSceneIndex_ = -1;
+  std::string activeSceneName_;
+  int pendingSceneLoad_ = -1;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<std::vector<Component*>> classLists_;
+  std::map<int, std::vector<Behaviour*>> steppers_;  // by execution order, then creation order
+  std::vector<Ref<Behaviour>> notStarted_;
+  std::vector<Ref<SceneObject>> removals_;
+  struct DelayedRemoval {
+    Ref<SceneObject> object;
+    double dueTime;
+  };
+  std::vector<DelayedRemoval> delayedRemovals_;
+  bool listsDirty_ = false;
+  int instantiating_ = 0;  // while > 0, new components wait for the instantiation's own steps
+  long long physicsStepsDone_ = 0;
+
+  PointerState pointer_, pointerNext_;
+  std::function<SceneObject*(Vec2)> picker_;
+  Ref<SceneObject> pressed_;
+  int screenWidth_ = kDefaultScreenWidth;
+  int screenHeight_ = kDefaultScreenHeight;
+
+  std::vector<EngineObserver*> observers_;
+  std::vector<EngineSystem*> systems_;
+};
+
+}  // namespace bc

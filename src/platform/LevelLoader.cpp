@@ -1,0 +1,549 @@
+#include "platform/LevelLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Component.h"
+
+namespace bc {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+bool ReadTextFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+const Template* SceneDesc::FindTemplate(std::string_view templateName) const {
+  auto it = templates.find(templateName);
+  return it == templates.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+/// One default-constructed instance per class, to read defaults and test component kinds.
+const Component& Prototype(const ClassInfo& cls) {
+  static std::unordered_map<const ClassInfo*, std::unique_ptr<Component>> prototypes;
+  auto& p = prototypes[&cls];
+  if (!p) p = cls.create();
+  return *p;
+}
+
+std::string Shown(const json& j) {
+  std::string s = j.dump();
+  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  return s;
+}
+
+std::string LimitText(const FieldInfo& f) {
+  std::string t;
+  auto num = [](double v) {
+    std::ostringstream ss;
+    ss << v;
+    return ss.str();
+  };
+  if (f.min) t += " \u2265 " + num(*f.min);
+  if (f.min && f.max) t += " and";
+  if (f.max) t += " \u2264 " + num(*f.max);
+  return t;
+}
+
+std::string Expected(const FieldInfo& f) {
+  switch (f.kind) {
+    case FieldKind::boolean: return "true or false";
+    case FieldKind::integer: return "an integer" + LimitText(f);
+    case FieldKind::real: return "a number" + LimitText(f);
+    case FieldKind::text: return "a text";
+    case FieldKind::vector3: return "three numbers [x, y, z]";
+    case FieldKind::rotation: return "Euler angles in degrees [x, y, z]";
+    case FieldKind::enumeration: {
+      std::string names;
+      for (const std::string& n : f.enumInfo->names) names += (names.empty() ? "\"" : ", \"") + n + "\"";
+      return "one of " + names;
+    }
+    case FieldKind::object: return "a path to an object, or null";
+    case FieldKind::component: {
+      const ClassInfo* target = Registry::Get().FindByType(f.refType);
+      return "a path to an object carrying a " + (target ? target->name : std::string("matching component")) +
+             ", or null";
+    }
+    case FieldKind::templ: return "a template name, or null";
+  }
+  return "a value";
+}
+
+/// Reads one level file (and, through includes, its template libraries) into a SceneDesc.
+class Parser {
+ public:
+  Parser(SceneDesc& scene, std::vector<std::string>& errors) : scene_(scene), errors_(errors) {}
+
+  void ParseLevel(std::string_view text, const std::string& file) {
+    json doc;
+    if (!ParseJson(text, file, doc)) return;
+    if (!doc.is_object()) return Error(file, "/", "expected a level: an object with \"objects\"");
+    for (auto& [key, value] : doc.items())
+      if (key != "name" && key != "include" && key != "templates" && key != "objects")
+        Error(file, "/" + key, "unknown key; a level has \"name\", \"include\", \"templates\" and \"objects\"");
+    if (doc.contains("name")) {
+      if (doc["name"].is_string()) scene_.name = doc["name"].get<std::string>();
+      else Error(file, "/name", "expected a text, got " + Shown(doc["name"]));
+    }
+    visiting_.insert(Canonical(file));
+    ParseIncludes(doc, file);
+    ParseTemplates(doc, file);
+    if (doc.contains("objects")) {
+      const json& objects = doc["objects"];
+      if (!objects.is_array()) {
+        Error(file, "/objects", "expected a list of objects, got " + Shown(objects));
+      } else {
+        scopes_.push_back({file, "/objects", nullptr, {}});
+        for (const json& o : objects) {
+          ObjectDesc d;
+          if (ParseObject(o, file, "/objects", "Object", d)) scene_.roots.push_back(std::move(d));
+        }
+        for (ObjectDesc& r : scene_.roots) scopes_.back().roots.push_back(&r);
+      }
+    } else {
+      Error(file, "/", "a level needs \"objects\"");
+    }
+    ResolveTemplateNames();
+    for (Scope& s : scopes_) ResolveScope(s);
+  }
+
+ private:
+  /// Objects whose references resolve among themselves: the scene, or one template.
+  struct Scope {
+    std::string file;
+    std::string prefix;    // "/objects" or "/templates/Name"
+    const Template* templ;  // nullptr for the scene
+    std::vector<ObjectDesc*> roots;
+  };
+  struct Node {
+    ObjectDesc* desc;
+    std::string namePath;  // "A/B" from a scene root; for a template, from below its root
+    std::string where;     // "/objects/A/B"
+  };
+
+  void Error(const std::string& file, const std::string& where, const std::string& what) {
+    errors_.push_back(file + ": " + where + ": " + what);
+  }
+
+  bool ParseJson(std::string_view text, const std::string& file, json& out) {
+    try {
+      out = json::parse(text.begin(), text.end(), nullptr, true, true);
+      return true;
+    } catch (const json::parse_error& e) {
+      // Turn the byte offset into a line and column a person can find.
+      std::size_t line = 1, col = 1;
+      for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+        if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+      }
+      std::string what = e.what();
+      if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+      Error(file, "line " + std::to_string(line) + ", column " + std::to_string(col), "not valid JSON: " + what);
+      return false;
+    }
+  }
+
+  static std::string Canonical(const std::string& file) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(file), ec);
+    return ec ? file : p.string();
+  }
+
+  void ParseIncludes(const json& doc, const std::string& file) {
+    if (!doc.contains("include")) return;
+    const json& inc = doc["include"];
+    if (!inc.is_array()) return Error(file, "/include", "expected a list of template files, got " + Shown(inc));
+    for (std::size_t i = 0; i < inc.size(); ++i) {
+      const std::string where = "/include[" + std::to_string(i) + "]";
+      if (!inc[i].is_string()) {
+        Error(file, where, "expected a file name, got " + Shown(inc[i]));
+        continue;
+      }
+      const std::string path = (fs::path(file).parent_path() / inc[i].get<std::string>()).lexically_normal().string();
+      const std::string canon = Canonical(path);
+      if (visiting_.count(canon)) continue;  // already read, or an include cycle
+      visiting_.insert(canon);
+      std::string text;
+      if (!ReadTextFile(path, text)) {
+        Error(file, where, "cannot read template file " + path);
+        continue;
+      }
+      json lib;
+      if (!ParseJson(text, path, lib)) continue;
+      if (!lib.is_object()) {
+        Error(path, "/", "expected a template library: an object with \"templates\"");
+        continue;
+      }
+      for (auto& [key, value] : lib.items())
+        if (key != "include" && key != "templates")
+          Error(path, "/" + key, "unknown key; a template library has \"include\" and \"templates\"");
+      ParseIncludes(lib, path);
+      ParseTemplates(lib, path);
+    }
+  }
+
+  void ParseTemplates(const json& doc, const std::string& file) {
+    if (!doc.contains("templates")) return;
+    const json& ts = doc["templates"];
+    if (!ts.is_object()) return Error(file, "/templates", "expected an object of named templates, got " + Shown(ts));
+    for (auto& [name, body] : ts.items()) {
+      const std::string where = "/templates/" + name;
+      if (const Template* existing = scene_.FindTemplate(name)) {
+        Error(file, where, "a template named \"" + name + "\" is already defined in " + existing->file);
+        continue;
+      }
+      auto t = std::make_unique<Template>();
+      t->name = name;
+      t->file = file;
+      if (!ParseObject(body, file, where, name, t->root, true)) continue;
+      Template* raw = t.get();
+      scene_.templates.emplace(name, std::move(t));
+      scopes_.push_back({file, where, raw, {&raw->root}});
+    }
+  }
+
+  /// `parentWhere` is the path of the object's parent (or of the template it is the root of);
+  /// `fallbackName` names it when the file does not.
+  bool ParseObject(const json& j, const std::string& file, const std::string& parentWhere,
+                   const std::string& fallbackName, ObjectDesc& out, bool isTemplateRoot = false) {
+    if (!j.is_object()) {
+      Error(file, parentWhere, "expected an object, got " + Shown(j));
+      return false;
+    }
+    out.name = fallbackName;
+    if (j.contains("name")) {
+      if (j["name"].is_string()) out.name = j["name"].get<std::string>();
+      else Error(file, parentWhere + "/" + fallbackName + ".name", "expected a text, got " + Shown(j["name"]));
+    }
+    const std::string where = isTemplateRoot ? parentWhere : parentWhere + "/" + out.name;
+    for (auto& [key, value] : j.items()) {
+      if (key == "name") continue;
+      if (key == "tag") {
+        if (value.is_string()) out.tag = value.get<std::string>();
+        else Error(file, where + ".tag", "expected a text, got " + Shown(value));
+      } else if (key == "active") {
+        if (value.is_boolean()) out.active = value.get<bool>();
+        else Error(file, where + ".active", "expected true or false, got " + Shown(value));
+      } else if (key == "position" || key == "scale" || key == "rotation") {
+        Vec3 v;
+        if (!ReadVec3(value, v)) {
+          Error(file, where + "." + key, "expected three numbers [x, y, z], got " + Shown(value));
+          continue;
+        }
+        if (key == "position") out.position = v;
+        else if (key == "scale") out.scale = v;
+        else out.rotation = EulerDegrees(v);
+      } else if (key == "components") {
+        ParseComponents(value, file, where, out);
+      } else if (key == "children") {
+        if (!value.is_array()) {
+          Error(file, where + ".children", "expected a list of objects, got " + Shown(value));
+          continue;
+        }
+        for (const json& c : value) {
+          ObjectDesc child;
+          if (ParseObject(c, file, where, "Object", child)) out.children.push_back(std::move(child));
+        }
+      } else {
+        Error(file, where + "." + key,
+              "unknown key; an object has \"name\", \"tag\", \"active\", \"position\", \"rotation\", \"scale\", "
+              "\"components\" and \"children\"");
+      }
+    }
+    return true;
+  }
+
+  static bool ReadVec3(const json& j, Vec3& v) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (int k = 0; k < 3; ++k) {
+      if (!j[static_cast<std::size_t>(k)].is_number()) return false;
+      v[k] = j[static_cast<std::size_t>(k)].get<float>();
+    }
+    return true;
+  }
+
+  static std::string Label(const ObjectDesc& d, std::size_t componentIndex) {
+    const ClassInfo* cls = d.components[componentIndex].cls;
+    int same = 0;
+    for (std::size_t k = 0; k < componentIndex; ++k)
+      if (d.components[k].cls == cls) ++same;
+    return same == 0 ? cls->name : cls->name + "[" + std::to_string(same) + "]";
+  }
+
+  void ParseComponents(const json& list, const std::string& file, const std::string& where, ObjectDesc& out) {
+    if (!list.is_array()) return Error(file, where + ".components", "expected a list of components, got " + Shown(list));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& cj = list[i];
+      const std::string at = where + ".components[" + std::to_string(i) + "]";
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        Error(file, at, "expected a component: an object with \"type\" naming its class");
+        continue;
+      }
+      const std::string type = cj["type"].get<std::string>();
+      const ClassInfo* cls = Registry::Get().Find(type);
+      if (!cls) {
+        Error(file, at, "unknown component class \"" + type + "\"");
+        continue;
+      }
+      ComponentDesc cd;
+      cd.cls = cls;
+      out.components.push_back(std::move(cd));
+      ComponentDesc& c = out.components.back();
+      const std::string label = where + "/" + Label(out, out.components.size() - 1);
+      for (auto& [key, value] : cj.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+          if (value.is_boolean()) c.enabled = value.get<bool>();
+          else Error(file, label + ".enabled", "expected true or false, got " + Shown(value));
+          continue;
+        }
+        const FieldInfo* f = cls->FindField(key);
+        if (!f) {
+          Error(file, label + "." + key, "no field \"" + key + "\" on " + cls->name);
+          continue;
+        }
+        FieldValue v;
+        if (ReadField(value, *f, false, v, file, label + "." + key)) c.values.emplace_back(f, std::move(v));
+      }
+    }
+  }
+
+  bool ReadField(const json& j, const FieldInfo& f, bool element, FieldValue& v, const std::string& file,
+                 const std::string& where) {
+    v.kind = f.kind;
+    if (f.isList && !element) {
+      v.isList = true;
+      if (j.is_null()) return true;
+      if (!j.is_array()) {
+        Error(file, where, "expected a list of " + Expected(f) + ", got " + Shown(j));
+        return false;
+      }
+      bool ok = true;
+      for (std::size_t k = 0; k < j.size(); ++k) {
+        FieldValue e;
+        ok = ReadField(j[k], f, true, e, file, where + "[" + std::to_string(k) + "]") && ok;
+        v.list.push_back(std::move(e));
+      }
+      return ok;
+    }
+    auto bad = [&] {
+      Error(file, where, "expected " + Expected(f) + ", got " + Shown(j));
+      return false;
+    };
+    switch (f.kind) {
+      case FieldKind::boolean:
+        if (!j.is_boolean()) return bad();
+        v.b = j.get<bool>();
+        return true;
+      case FieldKind::integer: {
+        if (!j.is_number_integer()) return bad();
+        const long long n = j.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
+                                                         j.get<unsigned long long>(), 1ull << 40))
+                                                   : j.get<long long>();
+        if (n < INT32_MIN || n > INT32_MAX) return bad();
+        if ((f.min && n < *f.min) || (f.max && n > *f.max)) return bad();
+        v.i = static_cast<std::int32_t>(n);
+        return true;
+      }
+      case FieldKind::real: {
+        if (!j.is_number()) return bad();
+        const double d = j.get<double>();
+        if ((f.min && d < *f.min) || (f.max && d > *f.max)) return bad();
+        v.f = static_cast<float>(d);
+        return true;
+      }
+      case FieldKind::text:
+        if (!j.is_string()) return bad();
+        v.s = j.get<std::string>();
+        return true;
+      case FieldKind::vector3:
+        if (!ReadVec3(j, v.v)) return bad();
+        return true;
+      case FieldKind::rotation: {
+        Vec3 e;
+        if (!ReadVec3(j, e)) return bad();
+        v.q = EulerDegrees(e);
+        return true;
+      }
+      case FieldKind::enumeration: {
+        const auto& names = f.enumInfo->names;
+        if (j.is_string()) {
+          for (std::size_t k = 0; k < names.size(); ++k)
+            if (names[k] == j.get<std::string>()) {
+              v.i = static_cast<std::int32_t>(k);
+              return true;
+            }
+          return bad();
+        }
+        if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() < static_cast<long long>(names.size())) {
+          v.i = j.get<std::int32_t>();
+          return true;
+        }
+        return bad();
+      }
+      case FieldKind::object:
+      case FieldKind::component:
+      case FieldKind::templ:
+        v.i = -1;
+        if (j.is_null()) return true;
+        if (!j.is_string() || j.get<std::string>().empty()) return bad();
+        v.s = j.get<std::string>();  // resolved once every object and template is read
+        return true;
+    }
+    return bad();
+  }
+
+  // ---- Resolution ----------------------------------------------------------------------
+
+  template <class F>
+  void ForEachValue(ObjectDesc& d, F&& visit) {
+    for (ComponentDesc& c : d.components)
+      for (auto& [field, value] : c.values) visit(*field, value);
+    for (ObjectDesc& child : d.children) ForEachValue(child, visit);
+  }
+
+  void ResolveTemplateNames() {
+    auto resolve = [&](const std::string& file, const std::string& where, ObjectDesc& root) {
+      ForEachValue(root, [&](const FieldInfo& f, FieldValue& v) {
+        if (f.kind != FieldKind::templ) return;
+        auto one = [&](FieldValue& e) {
+          if (e.s.empty()) return;
+          e.templ = scene_.FindTemplate(e.s);
+          if (!e.templ) Error(file, where, "field \"" + f.name + "\": no template named \"" + e.s + "\"");
+        };
+        if (v.isList) for (FieldValue& e : v.list) one(e);
+        else one(v);
+      });
+    };
+    for (Scope& s : scopes_)
+      for (ObjectDesc* r : s.roots) resolve(s.file, s.prefix, *r);
+  }
+
+  void CollectNodes(ObjectDesc& d, const std::string& namePath, const std::string& where, std::vector<Node>& out) {
+    out.push_back({&d, namePath, where});
+    for (ObjectDesc& c : d.children) {
+      const std::string childPath = namePath.empty() ? c.name : namePath + "/" + c.name;
+      CollectNodes(c, childPath, where + "/" + c.name, out);
+    }
+  }
+
+  void ResolveScope(Scope& scope) {
+    std::vector<Node> nodes;
+    for (ObjectDesc* r : scope.roots) {
+      if (scope.templ) CollectNodes(*r, "", scope.prefix, nodes);
+      else CollectNodes(*r, r->name, scope.prefix + "/" + r->name, nodes);
+    }
+    std::unordered_map<std::string, int> byPath;
+    for (std::size_t n = 0; n < nodes.size(); ++n) byPath.emplace(nodes[n].namePath, static_cast<int>(n));
+    if (scope.templ) byPath["."] = 0;
+
+    for (Node& node : nodes) {
+      for (std::size_t k = 0; k < node.desc->components.size(); ++k) {
+        ComponentDesc& c = node.desc->components[k];
+        const std::string label = node.where + "/" + Label(*node.desc, k);
+        for (auto& [field, value] : c.values) {
+          if (field->kind != FieldKind::object && field->kind != FieldKind::component) continue;
+          auto one = [&](FieldValue& e, const std::string& at) {
+            if (e.s.empty()) return;
+            auto it = byPath.find(e.s);
+            if (it == byPath.end()) {
+              Error(scope.file, at, "no object at path \"" + e.s + "\"" +
+                                        (scope.templ ? " inside template \"" + scope.templ->name + "\" (paths start below its root; \".\" is the root)"
+                                                     : " (paths start at a root object's name)"));
+              return;
+            }
+            if (field->kind == FieldKind::component && !Carries(*nodes[static_cast<std::size_t>(it->second)].desc, *field)) {
+              Error(scope.file, at, "expected " + Expected(*field) + ", but \"" + e.s + "\" has none");
+              return;
+            }
+            e.i = it->second;
+          };
+          const std::string at = label + "." + field->name;
+          if (value.isList)
+            for (std::size_t e = 0; e < value.list.size(); ++e) one(value.list[e], at + "[" + std::to_string(e) + "]");
+          else
+            one(value, at);
+        }
+        RunClassCheck(c, *node.desc, scope.file, label);
+      }
+    }
+  }
+
+  static bool Carries(const ObjectDesc& target, const FieldInfo& field) {
+    for (const ComponentDesc& c : target.components)
+      if (field.accepts(Prototype(*c.cls))) return true;
+    return false;
+  }
+
+  void RunClassCheck(const ComponentDesc& c, const ObjectDesc& owner, const std::string& file, const std::string& label) {
+    if (!c.cls->validate) return;
+    std::unique_ptr<Component> probe = c.cls->create();
+    for (const auto& [field, value] : c.values)
+      if (field->kind != FieldKind::object && field->kind != FieldKind::component) field->set(*probe, value);
+    std::vector<std::string> problems;
+    c.cls->validate(*probe, owner, problems);
+    for (const std::string& p : problems) {
+      const std::size_t colon = p.find(": ");
+      if (colon == std::string::npos) Error(file, label, p);
+      else Error(file, label + "." + p.substr(0, colon), p.substr(colon + 2));
+    }
+  }
+
+  SceneDesc& scene_;
+  std::vector<std::string>& errors_;
+  std::set<std::string> visiting_;
+  std::vector<Scope> scopes_;
+};
+
+}  // namespace
+
+FieldValue EffectiveValue(const ComponentDesc& component, std::string_view field) {
+  for (const auto& [f, v] : component.values)
+    if (f->name == field) return v;
+  const FieldInfo* f = component.cls->FindField(field);
+  return f ? f->get(Prototype(*component.cls)) : FieldValue{};
+}
+
+std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::string& file,
+                                              std::vector<std::string>& errors) const {
+  auto scene = std::make_unique<SceneDesc>();
+  scene->file = file;
+  scene->name = fs::path(file).stem().string();
+  const std::size_t before = errors.size();
+  Parser(*scene, errors).ParseLevel(text, file);
+  if (errors.size() != before) return nullptr;
+  return scene;
+}
+
+std::unique_ptr<SceneDesc> LevelLoader::ParseFile(const std::string& path, std::vector<std::string>& errors) const {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    errors.push_back(path + ": cannot read the file");
+    return nullptr;
+  }
+  return Parse(text, path, errors);
+}
+
+const SceneDesc* LevelLoader::LoadFile(const std::string& path, std::vector<std::string>& errors) {
+  if (auto it = cache_.find(path); it != cache_.end()) return it->second.get();
+  std::unique_ptr<SceneDesc> scene = ParseFile(path, errors);
+  if (!scene) return nullptr;
+  const SceneDesc* raw = scene.get();
+  cache_.emplace(path, std::move(scene));
+  return raw;
+}
+
+}  // namespace bc

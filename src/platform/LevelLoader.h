@@ -1,0 +1,36 @@
+#pragma once
+// Level files: JSON (comments allowed) describing a scene's objects and the templates it clones.
+// The format is described in docs/levels.md.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Template.h"
+
+namespace bc {
+
+/// Reads level files into scene descriptions. A file with any error is refused whole, with every
+/// error listed as "file: place: what is wrong".
+class LevelLoader {
+ public:
+  /// Reads a level file once; later calls give the same description. nullptr on errors.
+  const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
+  /// Reads level text as if it came from `file` (includes are found relative to it).
+  std::unique_ptr<SceneDesc> Parse(std::string_view text, const std::string& file,
+                                   std::vector<std::string>& errors) const;
+  /// Reads a level file without keeping it.
+  std::unique_ptr<SceneDesc> ParseFile(const std::string& path, std::vector<std::string>& errors) const;
+
+ private:
+  std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
+};
+
+/// The value a component description gives a field: the designer's, or else the class default.
+FieldValue EffectiveValue(const ComponentDesc& component, std::string_view field);
+
+/// Reads a whole text file; false if it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& out);
+
+}  // namespace bc

@@ -1,0 +1,70 @@
+#include "platform/Transform.h"
+
+#include <algorithm>
+
+#include "platform/SceneObject.h"
+
+namespace bc {
+
+SceneObject* Transform::Child(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::SiblingIndex() const {
+  if (!parent_) return -1;
+  const auto& siblings = parent_->GetTransform().children_;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), owner_) - siblings.begin());
+}
+
+Vec3 Transform::Position() const {
+  if (!parent_) return localPosition_;
+  return parent_->GetTransform().TransformPoint(localPosition_);
+}
+
+Quat Transform::Rotation() const {
+  if (!parent_) return localRotation_;
+  return parent_->GetTransform().Rotation() * localRotation_;
+}
+
+Vec3 Transform::LossyScale() const {
+  if (!parent_) return localScale_;
+  return parent_->GetTransform().LossyScale() * localScale_;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  const Vec3 here = Rotation() * (LossyScale() * local);
+  return Position() + here;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  const Vec3 scale = LossyScale();
+  const Vec3 safe(scale.x != 0.0f ? scale.x : 1.0f, scale.y != 0.0f ? scale.y : 1.0f,
+                  scale.z != 0.0f ? scale.z : 1.0f);
+  return (glm::inverse(Rotation()) * (world - Position())) / safe;
+}
+
+void Transform::SetPosition(const Vec3& world) {
+  localPosition_ = parent_ ? parent_->GetTransform().InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(const Quat& world) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetTransform().Rotation()) * world) : world;
+}
+
+void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Mat4 Transform::LocalToWorld() const {
+  Mat4 m = glm::mat4_cast(Rotation());
+  const Vec3 s = LossyScale();
+  m[0] *= s.x;
+  m[1] *= s.y;
+  m[2] *= s.z;
+  m[3] = glm::vec4(Position(), 1.0f);
+  return m;
+}
+
+}  // namespace bc

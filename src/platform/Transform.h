@@ -1,0 +1,65 @@
+#pragma once
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace bc {
+
+class SceneObject;
+
+/// Position, rotation and scale of an object relative to its parent; world values are derived.
+class Transform {
+ public:
+  explicit Transform(SceneObject* owner) : owner_(owner) {}
+
+  SceneObject* Owner() const { return owner_; }
+  SceneObject* Parent() const { return parent_; }
+  const std::vector<SceneObject*>& Children() const { return children_; }
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  /// The n-th child, or nullptr when there is none.
+  SceneObject* Child(int index) const;
+  /// Index among the parent's children, or -1 for a root.
+  int SiblingIndex() const;
+
+  const Vec3& LocalPosition() const { return localPosition_; }
+  const Quat& LocalRotation() const { return localRotation_; }
+  const Vec3& LocalScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalRotation(const Quat& q) { localRotation_ = q; }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+
+  Vec3 Position() const;
+  Quat Rotation() const;
+  /// World scale as the product of the scales up the chain (exact without rotated non-uniform scale).
+  Vec3 LossyScale() const;
+  void SetPosition(const Vec3& world);
+  void SetRotation(const Quat& world);
+  void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+
+  Vec3 Forward() const { return Rotation() * kForward; }
+  Vec3 Up() const { return Rotation() * kUp; }
+  Vec3 Right() const { return Rotation() * kRight; }
+
+  /// Moves by a world-space offset.
+  void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
+  /// Moves by an offset along the object's own axes.
+  void TranslateLocal(const Vec3& ownAxesOffset) { SetPosition(Position() + Rotation() * ownAxesOffset); }
+  /// Turns about the object's own axes by Euler angles in degrees.
+  void Rotate(const Vec3& eulerDegrees) { SetRotation(Rotation() * EulerDegrees(eulerDegrees)); }
+
+  Mat4 LocalToWorld() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+};
+
+}  // namespace bc
