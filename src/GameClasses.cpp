@@ -1,5 +1,6 @@
 #include "GameClasses.h"
 
+#include "platform/Engine.h"
 #include "platform/PlatformClasses.h"
 #include "platform/Registry.h"
 #include "weapons/Demo.h"
@@ -10,6 +11,14 @@ void RegisterAllClasses() {
   RegisterPlatformClasses();
   Registry& r = Registry::Get();
   r.Add<Demo>("Demo");
+}
+
+}  // namespace bc
+
+namespace bc {
+
+void InstallServices(Engine& engine) {
+  (void)engine;  // services are added here as they arrive
 }
 
 }  // namespace bc

@@ -73,6 +73,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   if (!BuildSceneList(o, list, start, err)) return 2;
 
   Engine engine(o.seed);
+  InstallServices(engine);
   engine.GetLog().SetEcho(true);
   engine.SetSceneList(list);
   std::ofstream traceOut;

@@ -14,6 +14,8 @@ Engine::Engine(std::uint64_t seed) : random_(seed) {
 Engine::~Engine() {
   ClearScene(false);
   scheduler_.Clear();
+  systems_.clear();
+  ownedSystems_.clear();
 }
 
 // ---- Frame -------------------------------------------------------------------------------
@@ -455,8 +457,6 @@ bool Engine::LoadSceneNow(int buildIndex, std::vector<std::string>& errors) {
 
 void Engine::AddObserver(EngineObserver* observer) { observers_.push_back(observer); }
 void Engine::RemoveObserver(EngineObserver* observer) { std::erase(observers_, observer); }
-void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 void Engine::NotifyReport(std::string_view service, std::string_view call, const std::vector<std::string>& args) {
   for (EngineObserver* o : observers_) o->OnReport(*this, service, call, args);

@@ -167,8 +167,21 @@ class Engine {
   Log& GetLog() { return log_; }
   void AddObserver(EngineObserver* observer);
   void RemoveObserver(EngineObserver* observer);
-  void AddSystem(EngineSystem* system);
-  void RemoveSystem(EngineSystem* system);
+  /// Adds a service that steps with the frame; the engine owns it and frees it last.
+  template <class T>
+  T* AddSystem(std::unique_ptr<T> system) {
+    T* raw = system.get();
+    systems_.push_back(raw);
+    ownedSystems_.push_back(std::move(system));
+    return raw;
+  }
+  /// The service of class T, or nullptr.
+  template <class T>
+  T* FindSystem() const {
+    for (EngineSystem* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
   /// Passes a call to an outside service on to the observers (the trace).
   void NotifyReport(std::string_view service, std::string_view call, const std::vector<std::string>& args);
 
@@ -237,6 +250,7 @@ class Engine {
 
   std::vector<EngineObserver*> observers_;
   std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 };
 
 }  // namespace bc

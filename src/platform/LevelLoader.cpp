@@ -32,6 +32,11 @@ const Template* SceneDesc::FindTemplate(std::string_view templateName) const {
 
 namespace {
 
+std::map<std::string, SectionCheck, std::less<>>& Sections() {
+  static std::map<std::string, SectionCheck, std::less<>> sections;
+  return sections;
+}
+
 /// One default-constructed instance per class, to read defaults and test component kinds.
 const Component& Prototype(const ClassInfo& cls) {
   static std::unordered_map<const ClassInfo*, std::unique_ptr<Component>> prototypes;
@@ -92,9 +97,25 @@ class Parser {
     json doc;
     if (!ParseJson(text, file, doc)) return;
     if (!doc.is_object()) return Error(file, "/", "expected a level: an object with \"objects\"");
-    for (auto& [key, value] : doc.items())
-      if (key != "name" && key != "include" && key != "templates" && key != "objects")
-        Error(file, "/" + key, "unknown key; a level has \"name\", \"include\", \"templates\" and \"objects\"");
+    for (auto& [key, value] : doc.items()) {
+      if (key == "name" || key == "include" || key == "templates" || key == "objects") continue;
+      auto section = Sections().find(key);
+      if (section == Sections().end()) {
+        std::string known = "\"name\", \"include\", \"templates\", \"objects\"";
+        for (const auto& [name, check] : Sections()) known += ", \"" + name + "\"";
+        Error(file, "/" + key, "unknown key; a level has " + known);
+        continue;
+      }
+      const std::string sectionText = value.dump();
+      std::vector<std::string> problems;
+      if (section->second) section->second(sectionText, problems);
+      for (const std::string& p : problems) {
+        const std::size_t colon = p.find(": ");
+        if (colon == std::string::npos) Error(file, "/" + key, p);
+        else Error(file, "/" + key + p.substr(0, colon), p.substr(colon + 2));
+      }
+      scene_.sections[key] = sectionText;
+    }
     if (doc.contains("name")) {
       if (doc["name"].is_string()) scene_.name = doc["name"].get<std::string>();
       else Error(file, "/name", "expected a text, got " + Shown(doc["name"]));
@@ -509,6 +530,10 @@ class Parser {
 };
 
 }  // namespace
+
+void LevelLoader::RegisterSection(const std::string& name, SectionCheck check) {
+  Sections()[name] = std::move(check);
+}
 
 FieldValue EffectiveValue(const ComponentDesc& component, std::string_view field) {
   for (const auto& [f, v] : component.values)

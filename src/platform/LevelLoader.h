@@ -1,6 +1,7 @@
 #pragma once
 // Level files: JSON (comments allowed) describing a scene's objects and the templates it clones.
 // The format is described in docs/levels.md.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,10 +12,18 @@
 
 namespace bc {
 
+/// Checks a level file's service section (such as "physics"): gets the section as JSON text and
+/// adds "place: problem" lines (place relative to the section, e.g. "/layers[2]").
+using SectionCheck = std::function<void(const std::string& sectionJson, std::vector<std::string>& problems)>;
+
 /// Reads level files into scene descriptions. A file with any error is refused whole, with every
 /// error listed as "file: place: what is wrong".
 class LevelLoader {
  public:
+  /// Allows a top-level section in level files (for a platform service); its text is kept in
+  /// SceneDesc::sections and checked with `check` when a file is read.
+  static void RegisterSection(const std::string& name, SectionCheck check);
+
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
   /// Reads level text as if it came from `file` (includes are found relative to it).

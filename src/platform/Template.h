@@ -43,6 +43,8 @@ struct SceneDesc {
   std::string file;
   std::vector<ObjectDesc> roots;
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
+  /// Service sections of the file ("physics", "navigation", ...) as JSON text, by name.
+  std::map<std::string, std::string, std::less<>> sections;
 
   const Template* FindTemplate(std::string_view templateName) const;
 };
