@@ -13,8 +13,7 @@ play: build
 
 bench: bootstrap
 	cmake --preset release
-	cmake --build --preset release --target barricade_bench
-	./build/release/bench/barricade_bench
+	cmake --build --preset release --target bench_all
 
 sanitize:
 	$(MAKE) test PRESET=sanitize
