@@ -441,16 +441,20 @@ bool Engine::LoadSceneNow(int buildIndex, std::vector<std::string>& errors) {
   }
   const SceneDesc* desc = loader_.LoadFile(entry->file, errors);
   if (!desc) return false;
+  LoadSceneDesc(*desc, buildIndex, entry->name);
+  return true;
+}
+
+void Engine::LoadSceneDesc(const SceneDesc& desc, int buildIndex, const std::string& name) {
   ClearScene(true);
   activeSceneIndex_ = buildIndex;
-  activeSceneName_ = entry->name;
-  for (EngineObserver* o : observers_) o->OnSceneLoaded(*this, buildIndex, entry->name);
+  activeSceneName_ = name;
+  for (EngineObserver* o : observers_) o->OnSceneLoaded(*this, buildIndex, name);
   std::vector<const ObjectDesc*> roots;
-  for (const ObjectDesc& r : desc->roots) roots.push_back(&r);
+  for (const ObjectDesc& r : desc.roots) roots.push_back(&r);
   std::vector<SceneObject*> nodes = Instantiate(roots, std::vector<SceneObject*>(roots.size(), nullptr));
-  for (EngineSystem* s : systems_) s->SceneLoaded(*desc);
+  for (EngineSystem* s : systems_) s->SceneLoaded(desc);
   RunCreationAndEnable(nodes);
-  return true;
 }
 
 // ---- Services ----------------------------------------------------------------------------

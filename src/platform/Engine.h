@@ -144,6 +144,9 @@ class Engine {
   void LoadScene(int buildIndex);
   /// Loads a scene at once (before the first frame). On a bad scene nothing changes.
   bool LoadSceneNow(int buildIndex, std::vector<std::string>& errors);
+  /// Replaces the scene at once by a description (kept objects stay); the description must
+  /// outlive every object made from it. Tests and tools use this; games load by build index.
+  void LoadSceneDesc(const SceneDesc& desc, int buildIndex, const std::string& name);
   int ActiveSceneIndex() const { return activeSceneIndex_; }
   const std::string& ActiveSceneName() const { return activeSceneName_; }
   LevelLoader& Loader() { return loader_; }
