@@ -1,0 +1,152 @@
+// The order of steps within a frame and across the first frames of a new object.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/Probe.h"
+
+namespace bc::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { Registry::Get().Add<Probe>("Probe"); }
+
+  Probe* AddProbe(const std::string& label, SceneObject* parent = nullptr, int order = 0) {
+    NextProbe() = {label, log, order};
+    return engine.CreateObject(label, parent)->AddComponent<Probe>();
+  }
+
+  Engine engine;
+  std::shared_ptr<StepLog> log = std::make_shared<StepLog>();
+};
+
+TEST_F(Lifecycle, NewObjectGetsCreationAndEnableAtOnceAndItsFirstFrameNextFrame) {
+  RunFrames(engine, 2);
+  Probe* p = AddProbe("probe");  // created between frames 2 and 3
+  EXPECT_THAT(StepsIn(*log, 2), ElementsAre("create", "enable"));
+  RunFrames(engine, 1);  // frame 3 at t = 0.05: the second physics step falls due (0.04)
+  EXPECT_THAT(StepsIn(*log, 3), ElementsAre("first", "physics", "frame", "after"));
+  EXPECT_TRUE(p->HasStarted());
+}
+
+TEST_F(Lifecycle, FramePhasesRunInOrderEveryFrame) {
+  AddProbe("probe");
+  // At 50 ms frames, each frame has two or three physics steps of 20 ms before the per-frame step.
+  RunFrames(engine, 2, 0.05);
+  EXPECT_THAT(StepsIn(*log, 1), ElementsAre("first", "physics", "physics", "frame", "after"));
+  EXPECT_THAT(StepsIn(*log, 2), ElementsAre("physics", "physics", "physics", "frame", "after"));
+}
+
+TEST_F(Lifecycle, PhysicsStepsKeepAFixedRhythmOfFiftyPerSecond) {
+  AddProbe("probe");
+  RunFrames(engine, 60);
+  const auto count = std::count_if(log->begin(), log->end(), [](const std::string& l) {
+    return l.ends_with("physics");
+  });
+  EXPECT_EQ(count, 50);
+}
+
+TEST_F(Lifecycle, ACloneMadeDuringAFrameStartsInTheNextFrame) {
+  struct Spawner : Behaviour {
+    std::function<void()> onFrame;
+    void OnFrame() override {
+      if (onFrame) onFrame();
+      onFrame = nullptr;
+    }
+  };
+  auto* spawner = engine.CreateObject("spawner")->AddComponent<Spawner>();
+  Probe* child = nullptr;
+  spawner->onFrame = [&] { child = AddProbe("child"); };
+  RunFrames(engine, 2);  // spawner starts in frame 1 and spawns in its per-frame step
+  EXPECT_THAT(StepsIn(*log, 1, "child"), ElementsAre("create", "enable"));
+  EXPECT_THAT(StepsIn(*log, 2, "child"), ElementsAre("first", "physics", "frame", "after"));
+  ASSERT_NE(child, nullptr);
+}
+
+TEST_F(Lifecycle, ExecutionOrderDecidesWithinEachStepThenCreationOrder) {
+  AddProbe("late-a", nullptr, 0);
+  AddProbe("early", nullptr, -10);
+  AddProbe("late-b", nullptr, 0);
+  RunFrames(engine, 1);
+  std::vector<std::string> firsts, frames;
+  for (const auto& l : *log) {
+    if (l.ends_with(" first")) firsts.push_back(l.substr(2, l.size() - 8));
+    if (l.ends_with(" frame")) frames.push_back(l.substr(2, l.size() - 8));
+  }
+  EXPECT_THAT(firsts, ElementsAre("early", "late-a", "late-b"));
+  EXPECT_THAT(frames, ElementsAre("early", "late-a", "late-b"));
+}
+
+TEST_F(Lifecycle, DisabledBehaviourGetsNoStepsButStartsWhenEnabled) {
+  Probe* p = AddProbe("probe");
+  p->SetEnabled(false);
+  RunFrames(engine, 3);
+  EXPECT_THAT(StepsIn(*log, 2), IsEmpty());
+  p->SetEnabled(true);
+  RunFrames(engine, 1);
+  EXPECT_THAT(StepsIn(*log, 3), ElementsAre("enable"));
+  EXPECT_THAT(StepsIn(*log, 4), ElementsAre("first", "physics", "frame", "after"));
+}
+
+TEST_F(Lifecycle, HiddenObjectIsCreatedOnlyWhenFirstShown) {
+  SceneObject* parent = engine.CreateObject("parent");
+  parent->SetActive(false);
+  AddProbe("probe", parent);
+  RunFrames(engine, 2);
+  EXPECT_THAT(*log, IsEmpty());
+  parent->SetActive(true);
+  EXPECT_THAT(StepsIn(*log, 2), ElementsAre("create", "enable"));
+  parent->SetActive(false);
+  EXPECT_THAT(StepsIn(*log, 2), ElementsAre("create", "enable", "disable"));
+  parent->SetActive(true);
+  RunFrames(engine, 1);
+  EXPECT_THAT(StepsIn(*log, 3), ElementsAre("first", "physics", "frame", "after"));
+}
+
+TEST_F(Lifecycle, RemovalHappensAtTheEndOfTheFrameForTheWholeSubtree) {
+  Probe* root = AddProbe("root");
+  Probe* child = AddProbe("child", root->Object());
+  RunFrames(engine, 1);
+  Ref<Probe> rootRef(root), childRef(child);
+  engine.Destroy(root->Object());
+  EXPECT_TRUE(rootRef) << "still live until the end of the frame";
+  EXPECT_TRUE(root->Object()->IsBeingRemoved());
+  RunFrames(engine, 1);
+  EXPECT_THAT(StepsIn(*log, 2, "root"), ElementsAre("physics", "frame", "after", "disable", "destroy"));
+  EXPECT_THAT(StepsIn(*log, 2, "child"), ElementsAre("physics", "frame", "after", "disable", "destroy"));
+  EXPECT_FALSE(rootRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(engine.FindOne<Probe>(), nullptr);
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+TEST_F(Lifecycle, DelayedRemovalWaitsForItsTime) {
+  Probe* p = AddProbe("probe");
+  Ref<SceneObject> ref(p->Object());
+  engine.Destroy(p->Object(), 0.5);
+  RunFrames(engine, 29);  // t = 0.483
+  EXPECT_TRUE(ref);
+  RunFrames(engine, 1);  // t = 0.5
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, DestroyStepMayRemoveOtherObjects) {
+  struct Chain : Behaviour {
+    Ref<SceneObject> next;
+    void OnDestroy() override { GetEngine().Destroy(next.Get()); }
+  };
+  SceneObject* a = engine.CreateObject("a");
+  SceneObject* b = engine.CreateObject("b");
+  a->AddComponent<Chain>()->next = Ref<SceneObject>(b);
+  Ref<SceneObject> refB(b);
+  engine.Destroy(a);
+  RunFrames(engine, 1);
+  EXPECT_FALSE(refB);
+}
+
+}  // namespace
+}  // namespace bc::test

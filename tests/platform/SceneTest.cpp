@@ -1,0 +1,157 @@
+// Objects, transforms, handles and finders.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace bc::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Marker : Behaviour {
+  int id = 0;
+};
+struct Other : Behaviour {};
+
+std::vector<int> Ids(const std::vector<Marker*>& ms) {
+  std::vector<int> ids;
+  for (auto* m : ms) ids.push_back(m->id);
+  return ids;
+}
+
+class Scene : public ::testing::Test {
+ protected:
+  Marker* Add(const std::string& name, int id, SceneObject* parent = nullptr) {
+    SceneObject* o = engine.CreateObject(name, parent);
+    auto* m = o->AddComponent<Marker>();
+    m->id = id;
+    return m;
+  }
+  Engine engine;
+};
+
+TEST_F(Scene, FindersSeeLiveComponentsOnActiveObjectsInCreationOrder) {
+  Add("a", 1);
+  Marker* b = Add("b", 2);
+  Add("c", 3);
+  engine.CreateObject("x")->AddComponent<Other>();
+  b->Object()->SetActive(false);
+  EXPECT_THAT(Ids(engine.FindAll<Marker>()), ElementsAre(1, 3));
+  EXPECT_THAT(Ids(engine.FindAll<Marker>(true)), ElementsAre(1, 2, 3));
+  EXPECT_EQ(engine.FindOne<Marker>()->id, 1);
+  EXPECT_EQ(engine.CountAll<Other>(), 1u);
+  engine.Destroy(engine.FindOne<Marker>()->Object());
+  EXPECT_EQ(engine.CountAll<Marker>(), 2u) << "still live until the end of the frame";
+  RunFrames(engine, 1);
+  EXPECT_THAT(Ids(engine.FindAll<Marker>()), ElementsAre(3));
+}
+
+TEST_F(Scene, SubtreeSearchIsDepthFirstOwnObjectFirst) {
+  Marker* root = Add("root", 1);
+  Marker* a = Add("a", 2, root->Object());
+  Add("a1", 3, a->Object());
+  Marker* b = Add("b", 4, root->Object());
+  Add("b1", 5, b->Object());
+  Add("a2", 6, a->Object());
+  EXPECT_THAT(Ids(root->Object()->GetComponentsInChildren<Marker>()), ElementsAre(1, 2, 3, 6, 4, 5));
+  a->Object()->SetActive(false);
+  EXPECT_THAT(Ids(root->Object()->GetComponentsInChildren<Marker>()), ElementsAre(1, 4, 5));
+  EXPECT_THAT(Ids(root->Object()->GetComponentsInChildren<Marker>(true)), ElementsAre(1, 2, 3, 6, 4, 5));
+  EXPECT_EQ(b->Object()->GetComponentInChildren<Marker>()->id, 4);
+}
+
+TEST_F(Scene, HandlesTestEmptyOnceTheirObjectIsRemovedEvenWhenItsSlotIsReused) {
+  Marker* m = Add("m", 1);
+  Ref<Marker> ref(m);
+  Ref<SceneObject> objRef(m->Object());
+  EXPECT_EQ(ref.Get(), m);
+  engine.Destroy(m->Object());
+  RunFrames(engine, 1);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(objRef);
+  Marker* next = Add("n", 2);  // may take the freed slot
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Ref<Marker>(next).Get(), next);
+  EXPECT_FALSE(Ref<Marker>());
+}
+
+TEST_F(Scene, WorldAndLocalTransformsFollowTheParent) {
+  SceneObject* parent = engine.CreateObject("parent");
+  parent->GetTransform().SetPosition(Vec3(10, 0, 0));
+  parent->GetTransform().SetRotation(EulerDegrees(0, 90, 0));
+  SceneObject* child = engine.CreateObject("child", parent);
+  child->GetTransform().SetLocalPosition(Vec3(0, 0, 1));
+  const Vec3 p = child->GetTransform().Position();
+  EXPECT_NEAR(p.x, 11.0f, 1e-5f);  // a quarter turn about y takes +z to +x
+  EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+  const Vec3 f = child->GetTransform().Forward();
+  EXPECT_NEAR(f.x, 1.0f, 1e-5f);
+
+  // Re-parenting keeps the world pose.
+  child->SetParent(nullptr, true);
+  EXPECT_NEAR(child->GetTransform().Position().x, 11.0f, 1e-5f);
+  EXPECT_NEAR(child->GetTransform().Forward().x, 1.0f, 1e-5f);
+  child->SetParent(parent, true);
+  EXPECT_NEAR(child->GetTransform().LocalPosition().z, 1.0f, 1e-5f);
+  EXPECT_EQ(parent->GetTransform().Child(0), child);
+  EXPECT_EQ(parent->GetTransform().Child(1), nullptr);
+  EXPECT_EQ(child->Path(), "/parent/child");
+  EXPECT_EQ(engine.FindObject("parent/child"), child);
+  EXPECT_EQ(engine.FindObject("parent/none"), nullptr);
+}
+
+TEST_F(Scene, ReparentingUnderAHiddenObjectDisablesAndBack) {
+  struct Flags : Behaviour {
+    int enables = 0, disables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+  };
+  SceneObject* hidden = engine.CreateObject("hidden");
+  hidden->SetActive(false);
+  SceneObject* o = engine.CreateObject("o");
+  auto* f = o->AddComponent<Flags>();
+  o->SetParent(hidden);
+  EXPECT_FALSE(o->ActiveInHierarchy());
+  o->SetParent(nullptr);
+  EXPECT_TRUE(o->ActiveInHierarchy());
+  EXPECT_EQ(f->enables, 2);
+  EXPECT_EQ(f->disables, 1);
+}
+
+TEST_F(Scene, SceneLoadKeepsTheObjectMarkedToStayAndRemovesTheRest) {
+  RegisterAllClasses();
+  SceneList list(std::vector<SceneEntry>{{"First", BARRICADE_SOURCE_DIR "/tests/scenes/small.json"},
+                  {"Second", BARRICADE_SOURCE_DIR "/tests/scenes/small.json"}});
+  engine.SetSceneList(list);
+  std::vector<std::string> errors;
+  ASSERT_TRUE(engine.LoadSceneNow(0, errors));
+  Marker* kept = Add("kept", 1);
+  Add("gone", 2);
+  SceneObject* keptChild = engine.CreateObject("kept child", kept->Object());
+  engine.KeepAcrossLoads(kept->Object());
+  Ref<SceneObject> ground(engine.FindObject("Ground"));
+  ASSERT_TRUE(ground);
+  engine.LoadScene(1);
+  EXPECT_EQ(engine.ActiveSceneIndex(), 0) << "loads at the end of the frame";
+  RunFrames(engine, 1);
+  EXPECT_EQ(engine.ActiveSceneIndex(), 1);
+  EXPECT_EQ(engine.ActiveSceneName(), "Second");
+  EXPECT_FALSE(ground);
+  EXPECT_NE(engine.FindObject("Ground"), nullptr) << "the new scene's own objects";
+  EXPECT_THAT(Ids(engine.FindAll<Marker>()), ElementsAre(1));
+  EXPECT_EQ(engine.FindObject("kept/kept child"), keptChild);
+}
+
+TEST_F(Scene, LoadingAMissingSceneChangesNothingAndSaysWhy) {
+  engine.SetSceneList(SceneList(std::vector<SceneEntry>{{"Only", BARRICADE_SOURCE_DIR "/tests/scenes/small.json"}}));
+  Add("stays", 1);
+  engine.LoadScene(5);
+  RunFrames(engine, 1);
+  EXPECT_EQ(engine.CountAll<Marker>(), 1u);
+  ASSERT_FALSE(engine.GetLog().Lines().empty());
+  EXPECT_THAT(engine.GetLog().Lines().back(), ::testing::HasSubstr("no scene with build index 5"));
+}
+
+}  // namespace
+}  // namespace bc::test
