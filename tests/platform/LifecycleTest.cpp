@@ -81,6 +81,20 @@ TEST_F(Lifecycle, ExecutionOrderDecidesWithinEachStepThenCreationOrder) {
   EXPECT_THAT(frames, ElementsAre("early", "late-a", "late-b"));
 }
 
+TEST_F(Lifecycle, FieldsSetOnACloneBeforeItsFirstFrameAreSeenByIt) {
+  auto scene = ParseLevel(R"({ "templates": { "P": { "components": [ { "type": "Probe", "value": 3 } ] } },
+                               "objects": [] })");
+  NextProbe() = {"clone", log, 0};
+  SceneObject* clone = engine.Clone(*scene->FindTemplate("P"), Vec3(1, 2, 3), kIdentity);
+  auto* probe = clone->GetComponent<Probe>();
+  EXPECT_EQ(probe->value, 3) << "designer values are in place when Clone returns";
+  EXPECT_THAT(StepsIn(*log, 0, "clone"), ElementsAre("create", "enable"));
+  probe->value = 8;
+  RunFrames(engine, 1);
+  EXPECT_EQ(probe->seenValueAtFirstFrame, 8);
+  EXPECT_EQ(clone->GetTransform().Position(), Vec3(1, 2, 3));
+}
+
 TEST_F(Lifecycle, DisabledBehaviourGetsNoStepsButStartsWhenEnabled) {
   Probe* p = AddProbe("probe");
   p->SetEnabled(false);
