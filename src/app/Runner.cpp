@@ -8,6 +8,7 @@
 
 #include "GameClasses.h"
 #include "platform/Engine.h"
+#include "platform/ScriptedInput.h"
 #include "platform/Trace.h"
 
 namespace bc {
@@ -71,6 +72,17 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   SceneList list;
   int start = 0;
   if (!BuildSceneList(o, list, start, err)) return 2;
+  std::unique_ptr<ScriptedInput> input;
+  if (!o.inputFile.empty()) {
+    std::vector<std::string> inputErrors;
+    auto script = InputScript::Load(o.inputFile, Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight,
+                                    inputErrors);
+    if (!script) {
+      for (const auto& e : inputErrors) err << e << "\n";
+      return 2;
+    }
+    input = std::make_unique<ScriptedInput>(std::move(*script));
+  }
 
   Engine engine(o.seed);
   InstallServices(engine);
@@ -95,7 +107,10 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   const double limit = o.duration >= 0.0 ? o.duration : o.maxTime;
   // Compare frame counts, not summed times, so a 5 s run at 1/60 s is exactly 300 frames.
   const long long frames = static_cast<long long>(std::llround(std::floor(limit / o.dt + 1e-6)));
-  for (long long i = 0; i < frames; ++i) engine.Frame(o.dt);
+  for (long long i = 0; i < frames; ++i) {
+    if (input) input->BeforeFrame(engine, o.dt);
+    engine.Frame(o.dt);
+  }
   if (trace) engine.RemoveObserver(trace.get());
 
   out << "scene: " << engine.ActiveSceneName() << " (build index " << engine.ActiveSceneIndex() << ")\n";

@@ -16,6 +16,7 @@ struct RunOptions {
   bool untilEnd = false;
   double maxTime = 900.0;           ///< cap of an --until-end run
   std::string traceFile;
+  std::string inputFile;            ///< --input: timed pointer events (docs/input.md)
   std::vector<std::string> watches;
 };
 

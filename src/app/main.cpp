@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   runCmd->add_flag("--until-end", run.untilEnd, "Run until the level is decided (at most --max-time)")
       ->excludes(durOpt);
   runCmd->add_option("--max-time", run.maxTime, "Cap of an --until-end run in seconds (default 900)");
+  runCmd->add_option("--input", run.inputFile, "Play timed pointer events from this file (see docs/input.md)");
   runCmd->add_option("--trace", run.traceFile, "Write the trace of the run (JSON lines) to this file");
   runCmd->add_option("--watch", run.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
 
