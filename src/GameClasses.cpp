@@ -3,22 +3,18 @@
 #include "platform/Engine.h"
 #include "platform/PlatformClasses.h"
 #include "platform/Registry.h"
+#include "platform/navigation/NavigationClasses.h"
 #include "weapons/Demo.h"
 
 namespace bc {
 
 void RegisterAllClasses() {
   RegisterPlatformClasses();
+  RegisterNavigationClasses();
   Registry& r = Registry::Get();
   r.Add<Demo>("Demo");
 }
 
-}  // namespace bc
-
-namespace bc {
-
-void InstallServices(Engine& engine) {
-  (void)engine;  // services are added here as they arrive
-}
+void InstallServices(Engine& engine) { InstallNavigation(engine); }
 
 }  // namespace bc
