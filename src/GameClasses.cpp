@@ -1,20 +1,29 @@
 #include "GameClasses.h"
 
+#include "board/BoardClasses.h"
+#include "horde/HordeClasses.h"
+#include "level/LevelClasses.h"
 #include "platform/Engine.h"
 #include "platform/PlatformClasses.h"
-#include "platform/Registry.h"
 #include "platform/navigation/NavigationClasses.h"
-#include "weapons/Demo.h"
+#include "platform/physics/PhysicsClasses.h"
+#include "weapons/WeaponClasses.h"
 
 namespace bc {
 
 void RegisterAllClasses() {
   RegisterPlatformClasses();
+  RegisterPhysicsClasses();
   RegisterNavigationClasses();
-  Registry& r = Registry::Get();
-  r.Add<Demo>("Demo");
+  RegisterBoardClasses();
+  RegisterWeaponClasses();
+  RegisterHordeClasses();
+  RegisterLevelClasses();
 }
 
-void InstallServices(Engine& engine) { InstallNavigation(engine); }
+void InstallServices(Engine& engine) {
+  InstallPhysics(engine);
+  InstallNavigation(engine);
+}
 
 }  // namespace bc

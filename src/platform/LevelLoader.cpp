@@ -37,6 +37,11 @@ std::map<std::string, SectionCheck, std::less<>>& Sections() {
   return sections;
 }
 
+std::map<std::string, SceneCheck, std::less<>>& SceneChecks() {
+  static std::map<std::string, SceneCheck, std::less<>> checks;
+  return checks;
+}
+
 /// One default-constructed instance per class, to read defaults and test component kinds.
 const Component& Prototype(const ClassInfo& cls) {
   static std::unordered_map<const ClassInfo*, std::unique_ptr<Component>> prototypes;
@@ -535,6 +540,10 @@ void LevelLoader::RegisterSection(const std::string& name, SectionCheck check) {
   Sections()[name] = std::move(check);
 }
 
+void LevelLoader::RegisterSceneCheck(const std::string& name, SceneCheck check) {
+  SceneChecks()[name] = std::move(check);
+}
+
 FieldValue EffectiveValue(const ComponentDesc& component, std::string_view field) {
   for (const auto& [f, v] : component.values)
     if (f->name == field) return v;
@@ -549,6 +558,9 @@ std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::
   scene->name = fs::path(file).stem().string();
   const std::size_t before = errors.size();
   Parser(*scene, errors).ParseLevel(text, file);
+  if (errors.size() == before)
+    for (const auto& [name, check] : SceneChecks())
+      if (check) check(*scene, errors);
   if (errors.size() != before) return nullptr;
   return scene;
 }

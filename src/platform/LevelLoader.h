@@ -15,6 +15,10 @@ namespace bc {
 /// Checks a level file's service section (such as "physics"): gets the section as JSON text and
 /// adds "place: problem" lines (place relative to the section, e.g. "/layers[2]").
 using SectionCheck = std::function<void(const std::string& sectionJson, std::vector<std::string>& problems)>;
+/// Checks a whole level once it has been read without errors (for rules that join a section to
+/// the components, such as collider layers named in "physics"); adds complete
+/// "file: place: what is wrong" lines.
+using SceneCheck = std::function<void(const SceneDesc& scene, std::vector<std::string>& errors)>;
 
 /// Reads level files into scene descriptions. A file with any error is refused whole, with every
 /// error listed as "file: place: what is wrong".
@@ -23,6 +27,8 @@ class LevelLoader {
   /// Allows a top-level section in level files (for a platform service); its text is kept in
   /// SceneDesc::sections and checked with `check` when a file is read.
   static void RegisterSection(const std::string& name, SectionCheck check);
+  /// Adds (or, under the same name, replaces) a check run on every level read without errors.
+  static void RegisterSceneCheck(const std::string& name, SceneCheck check);
 
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);

@@ -1,0 +1,142 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/GameState.h"
+#include "board/KindGrid.h"
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Registry.h"
+#include "platform/Template.h"
+
+namespace bc {
+
+class Dot;
+class FindMatches;
+
+/// The puzzle board: owns the grid of pieces, fills it at start, clears matched pieces and
+/// launches their weapons, collapses and refills the columns, and shuffles a board that has no
+/// possible move left. `currentSate` is the input gate that pieces and the level controller share.
+class Board : public Behaviour {
+ public:
+  /// Consecutive shuffles that may all leave the board without a move before it stops trying.
+  static constexpr int kMaxShuffles = 100;
+  /// Redraws of a piece template while it would complete a line at generation.
+  static constexpr int kMaxRedraws = 100;
+  static constexpr double kCollapseDelay = 0.9;
+  static constexpr double kRefillStartDelay = 0.15;
+  static constexpr double kRefillDelay = 0.1;
+  static constexpr double kSettleDelay = 0.45;
+  static constexpr double kCascadeHold = 0.9;
+  static constexpr double kShuffleHold = 0.5;
+  static constexpr double kLaunchDelay = 0.75;
+  static constexpr double kEffectLifetime = 1.0;
+  static constexpr double kMarkerLifetime = 2.0;
+  /// Target points lie this far below the board's plane.
+  static constexpr float kTargetDrop = 0.3f;
+
+  bool isAutomaticGeneration = false;
+  std::vector<Ref<SceneObject>> childs;
+  GameState currentSate = GameState::move;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  float offset = 0.0f;
+  TemplateRef tilePrefab = nullptr;
+  std::vector<TemplateRef> dots;
+  TemplateRef destroyEffect_Bomb = nullptr;
+  TemplateRef destroyEffect_Bullet = nullptr;
+  TemplateRef destroyEffect_Granade = nullptr;
+  TemplateRef destroyEffect_Missile = nullptr;
+  TemplateRef crossHair_Effect = nullptr;
+
+ private:
+  /// The grid, [column, row] stored column by column (index column × height + row).
+  std::vector<Ref<Dot>> allDots;
+  Ref<FindMatches> findMatches;
+  float gridSpacingOffset = 1.0f;
+
+ public:
+  Vec3 gridOrigin{0.0f};
+
+ private:
+  Vec3 tempPosition{0.0f};
+
+ public:
+  float normalInitPos = 6.0f;
+  float incSpacing = 0.5f;
+  TemplateRef Bomb = nullptr;
+  TemplateRef granade = nullptr;
+  TemplateRef missile = nullptr;
+  TemplateRef bullet = nullptr;
+
+  void OnFirstFrame() override;
+
+  // ---- The grid ----
+  /// The piece in a cell; nullptr for an empty cell or one outside the grid.
+  SceneObject* At(int column, int row) const;
+  Dot* DotAt(int column, int row) const;
+  /// Puts a piece (an object with a Dot, or nullptr to empty it) into a cell inside the grid.
+  void SetAt(int column, int row, SceneObject* piece);
+  bool InGrid(int column, int row) const;
+  /// Where the board creates the piece of a cell (its rest position lies `offset` nearer).
+  Vec3 CellPosition(int column, int row) const;
+  /// Where the weapon of a piece cleared from a cell is aimed.
+  Vec3 TargetPoint(int column, int row) const;
+  /// The kinds of the grid's pieces; equal tags give equal numbers, empty cells KindGrid::kEmpty.
+  KindGrid ReadKinds() const;
+
+  // ---- What the pieces, the spawners and the level controller ask ----
+  /// Clears every matched piece, launches the weapons of weapon kinds and starts the collapse.
+  void DestroyMatches();
+  /// Some piece in the grid is marked matched.
+  bool MatchesOnBoard() const;
+  /// No swap of a piece with its +column or +row neighbour leaves a line on the board.
+  bool IsDeadLocked() const;
+
+  // ---- The trial swap, step by step (the deadlock test's plain form) ----
+  /// Exchanges the contents of [column, row] and the cell `direction` away (fractions dropped).
+  void SwitchPieces(int column, int row, const Vec3& direction);
+  /// Some three cells in a column or a row hold pieces of one kind (marks are ignored).
+  bool CheckForMatches() const;
+  /// A trial swap: switch, check, switch back.
+  bool SwitchAndCheck(int column, int row, const Vec3& direction);
+
+  static void Describe(ClassBuilder<Board>& c);
+
+ private:
+  void SetUp();
+  void InitialSetup();
+  bool MatchesAt(int column, int row, const std::string& kind) const;
+  SceneObject* CreatePiece(int column, int row, const Template& piece);
+
+  void DestroyMatchesAt(int column, int row);
+  void ShowClearing(const SceneObject& piece, int column, int row);
+  Routine SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item);
+  /// Gives a thrown weapon its target point, through its Bomb behaviour when it has one.
+  static void AimWeapon(SceneObject& weapon, const Vec3& target);
+
+  Routine DecreaseRowCo();
+  void CollapseColumns();
+  void RefillBoard();
+  Routine FillBoardCo();
+
+  void ShuffleBoard();
+  void DealPiecesAtRandom();
+  Routine ShuffleBoardCoCo();
+
+  std::int16_t KindIdOf(const std::string& tag) const;
+  std::size_t CellIndex(int column, int row) const;
+
+  int gridWidth_ = 0;   // the grid as made at start-up
+  int gridHeight_ = 0;
+  int shufflesInARow_ = 0;
+  mutable std::vector<std::string> kindNames_;
+  // The deadlock answer for the kinds it was computed on; callers ask several times per frame.
+  mutable KindGrid deadlockKinds_;
+  mutable bool deadlockAnswer_ = true;
+  mutable bool deadlockKnown_ = false;
+};
+
+}  // namespace bc

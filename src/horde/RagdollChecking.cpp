@@ -1,0 +1,69 @@
+#include "horde/RagdollChecking.h"
+
+#include "level/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bc {
+
+void RagdollChecking::Describe(ClassBuilder<RagdollChecking>& c) {
+  c.Field("Root", &RagdollChecking::Root);
+  c.Field("rigidbodies", &RagdollChecking::rigidbodies);
+  c.Field("colliders", &RagdollChecking::colliders);
+  c.Field("ragdoll", &RagdollChecking::ragdoll);
+  c.Field("ragdollVFX_ON", &RagdollChecking::ragdollVFX_ON);
+  c.Field("ragdollEffect", &RagdollChecking::ragdollEffect);
+  c.Field("killCounted", &RagdollChecking::killCounted);
+}
+
+void RagdollChecking::OnFirstFrame() {
+  CollectBodyParts();
+  SetColliders(false);
+  SetRigidbodiesKinematic(true);
+  ragdollVFX_ON = false;
+}
+
+void RagdollChecking::OnFrame() {
+  if (!ragdoll) return;
+  ragdoll = false;
+  CountKill();
+  if (!ragdollVFX_ON) {
+    ragdollVFX_ON = true;
+    LeaveDeathEffect();
+  }
+  GetEngine().Destroy(Object());
+}
+
+void RagdollChecking::SetColliders(bool toggle) {
+  for (const Ref<Collider>& c : colliders)
+    if (Collider* collider = c.Get()) collider->SetEnabled(toggle);
+}
+
+void RagdollChecking::SetRigidbodiesKinematic(bool toggle) {
+  for (const Ref<RigidBody>& b : rigidbodies)
+    if (RigidBody* body = b.Get()) body->SetKinematic(toggle);
+}
+
+// Only the parts under active objects count: a hidden limb keeps its own settings.
+void RagdollChecking::CollectBodyParts() {
+  rigidbodies.clear();
+  colliders.clear();
+  const SceneObject* root = Root.Get();
+  if (!root) return;
+  for (RigidBody* b : root->GetComponentsInChildren<RigidBody>()) rigidbodies.emplace_back(b);
+  for (Collider* c : root->GetComponentsInChildren<Collider>()) colliders.emplace_back(c);
+}
+
+void RagdollChecking::CountKill() const {
+  if (GameManager* controller = GameManager::Instance.Get()) controller->killCount += 1;
+}
+
+void RagdollChecking::LeaveDeathEffect() {
+  if (!ragdollEffect) return;
+  Engine& engine = GetEngine();
+  SceneObject* effect = engine.Clone(*ragdollEffect, GetTransform().Position(), kIdentity);
+  engine.Destroy(effect, kEffectLifetime);
+}
+
+}  // namespace bc

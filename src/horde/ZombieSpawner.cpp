@@ -1,0 +1,189 @@
+#include "horde/ZombieSpawner.h"
+
+#include <string>
+
+#include "board/Board.h"
+#include "horde/Zombies.h"
+#include "level/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/LevelLoader.h"
+
+namespace bc {
+
+namespace {
+
+/// The wall points a level gives a spawner: at least two, none left empty.
+void CheckWallPoints(const ObjectDesc& object, std::vector<std::string>& problems) {
+  const ClassInfo* spawner = Registry::Get().FindByType(TypeIndexOf<ZombieSpawner>());
+  for (const ComponentDesc& c : object.components) {
+    if (c.cls != spawner) continue;
+    const FieldValue points = EffectiveValue(c, "randomTargets");
+    if (points.list.size() < static_cast<std::size_t>(ZombieSpawner::kMinWallPoints))
+      problems.push_back("randomTargets: expected at least " + std::to_string(ZombieSpawner::kMinWallPoints) +
+                         " wall points, got " + std::to_string(points.list.size()) +
+                         "; a zombie never takes the wall point of the zombie before it, so list two or more");
+    for (std::size_t k = 0; k < points.list.size(); ++k)
+      if (points.list[k].s.empty())
+        problems.push_back("randomTargets[" + std::to_string(k) + "]: expected a wall point, got null");
+  }
+}
+
+}  // namespace
+
+void ZombieSpawner::Describe(ClassBuilder<ZombieSpawner>& c) {
+  c.Field("board_Script", &ZombieSpawner::board_Script);
+  c.Field("zombieScript", &ZombieSpawner::zombieScript);
+  c.Field("zombies_1", &ZombieSpawner::zombies_1);
+  c.Field("nextWave", &ZombieSpawner::nextWave);
+  c.Field("target", &ZombieSpawner::target);
+  c.Field("randomTargets", &ZombieSpawner::randomTargets);
+  c.Field("totaltargets", &ZombieSpawner::totaltargets);
+  c.Field("initRange", &ZombieSpawner::initRange);
+  c.Field("finalRange", &ZombieSpawner::finalRange);
+  c.Field("WaitTime", &ZombieSpawner::WaitTime);
+  c.Field("no", &ZombieSpawner::no);
+  c.Field("Wave", &ZombieSpawner::Wave);
+  c.Field("MaxWave", &ZombieSpawner::MaxWave);
+  c.Field("spawning", &ZombieSpawner::spawning);
+  c.Field("noOfTRoops", &ZombieSpawner::noOfTRoops);
+  c.Field("temp", &ZombieSpawner::temp);
+  c.Field("targetXZPos", &ZombieSpawner::targetXZPos);
+  c.Field("randomAimCircle", &ZombieSpawner::randomAimCircle);
+  c.Validate([](const ZombieSpawner&, const ObjectDesc& object, std::vector<std::string>& problems) {
+    CheckWallPoints(object, problems);
+  });
+}
+
+// ---- Steps ---------------------------------------------------------------------------------
+
+void ZombieSpawner::OnFirstFrame() {
+  board_Script = GetEngine().FindOne<Board>();
+  totaltargets = static_cast<std::int32_t>(randomTargets.size());
+  Wave = 0;
+  StartRoutine(FirstSpawn());
+}
+
+void ZombieSpawner::OnFrame() {
+  TakeZombieCensus();
+  CloseWaveIfBeaten();
+  StartSpawningIfReleased();
+}
+
+void ZombieSpawner::TakeZombieCensus() {
+  zombieScript.clear();
+  GetEngine().VisitClass<Zombies>(false, [&](Zombies& z) {
+    zombieScript.emplace_back(&z);
+    return true;
+  });
+}
+
+// The last wave is closed without asking the board; a wave beyond the last is never closed.
+void ZombieSpawner::CloseWaveIfBeaten() {
+  if (!nextWave || !zombieScript.empty()) return;
+  if (Wave < MaxWave) {
+    if (!BoardIsIdle()) return;
+    nextWave = false;
+    ReportWaveCompleted();
+    StartRoutine(SecondSpawn());
+  } else if (Wave == MaxWave) {
+    nextWave = false;
+    ReportWaveCompleted();
+  }
+}
+
+void ZombieSpawner::StartSpawningIfReleased() {
+  if (!spawning || !WaveReleased()) return;
+  spawning = false;
+  StartRoutine(RandomSpawn());
+}
+
+// Asked in this order, and the deadlock test only when no match is pending. A level without a
+// board has nothing to wait for.
+bool ZombieSpawner::BoardIsIdle() const {
+  const Board* board = board_Script.Get();
+  if (!board) return true;
+  if (board->MatchesOnBoard()) return false;
+  return !board->IsDeadLocked();
+}
+
+// ---- Routines ------------------------------------------------------------------------------
+
+Routine ZombieSpawner::FirstSpawn() {
+  Wave += 1;
+  ReportWaveStarting(Wave);
+  co_await Wait(kWaveStartDelay);
+  StartRoutine(RandomSpawn());
+}
+
+Routine ZombieSpawner::SecondSpawn() {
+  Wave += 1;
+  ReportWaveStarting(Wave);
+  co_await Wait(kWaveStartDelay);
+  spawning = true;
+}
+
+Routine ZombieSpawner::RandomSpawn() {
+  const Vec3 centre = GetTransform().Position();
+  for (int i = 0; i < noOfTRoops; ++i) {
+    SpawnOne(centre);
+    co_await Wait(kSpawnInterval);
+    TakeRelease();
+  }
+  ReportWaveOut(Wave);
+  nextWave = true;
+}
+
+void ZombieSpawner::SpawnOne(const Vec3& centre) {
+  Engine& engine = GetEngine();
+  temp = centre;
+  const Vec3 u = engine.Rng().InsideUnitSphere() * randomAimCircle;
+  temp = temp + Vec3(u.x, 0.0f, u.y);  // the ball's x and y lie on the ground as x and z
+  targetXZPos = temp;
+  SceneObject* zombie = zombies_1 ? engine.Clone(*zombies_1, targetXZPos, kIdentity, Object()) : nullptr;
+  ChooseNextTarget();
+  if (!zombie || no < 0 || no >= static_cast<std::int32_t>(randomTargets.size())) return;
+  SceneObject* wallPoint = randomTargets[static_cast<std::size_t>(no)].Get();
+  if (Zombies* z = zombie->GetComponent<Zombies>()) z->target = wallPoint;
+  if (wallPoint) {
+    Transform& t = zombie->GetTransform();
+    t.SetRotation(LookRotation(wallPoint->GetTransform().Position() - t.Position(), kUp));
+  }
+}
+
+// Never the wall point of the zombie before. With fewer than two points (refused at load, but a
+// script could empty the list) there is no other choice to wait for, so the draw stops at once.
+void ZombieSpawner::ChooseNextTarget() {
+  const std::int32_t previous = no;
+  if (totaltargets < kMinWallPoints) {
+    no = 0;
+    return;
+  }
+  do {
+    no = GetEngine().Rng().Range(0, totaltargets);
+  } while (no == previous);
+}
+
+// ---- The level controller ------------------------------------------------------------------
+
+void ZombieSpawner::ReportWaveStarting(std::int32_t wave) {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->current_Wave_Iterations_Starting = wave;
+}
+
+void ZombieSpawner::ReportWaveOut(std::int32_t wave) {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->current_Wave_Iterations = wave;
+}
+
+void ZombieSpawner::ReportWaveCompleted() {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->WaveCompleted();
+}
+
+bool ZombieSpawner::WaveReleased() {
+  const GameManager* gm = GameManager::Instance.Get();
+  return gm && gm->spawnReady;
+}
+
+void ZombieSpawner::TakeRelease() {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->spawnReady = false;
+}
+
+}  // namespace bc

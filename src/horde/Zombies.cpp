@@ -1,0 +1,119 @@
+#include "horde/Zombies.h"
+
+#include <limits>
+
+#include "horde/RagdollChecking.h"
+#include "horde/WallHealth.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/physics/Collider.h"
+
+namespace bc {
+
+namespace {
+
+constexpr const char* kWallTag = "wall";
+constexpr const char* kWalkTrigger = "walk";
+constexpr const char* kAttackInteger = "attack";
+
+}  // namespace
+
+void Zombies::Describe(ClassBuilder<Zombies>& c) {
+  c.Field("lookRadious", &Zombies::lookRadious);
+  c.Field("target", &Zombies::target);
+  c.Field("agent", &Zombies::agent);
+  c.Field("ragdoll", &Zombies::ragdoll);
+  c.Field("attack", &Zombies::attack);
+  c.Field("reachedTarget", &Zombies::reachedTarget);
+  c.Field("totalNoAnimations", &Zombies::totalNoAnimations);
+  c.Field("anim", &Zombies::anim);
+}
+
+void Zombies::OnFirstFrame() {
+  SceneObject* self = Object();
+  agent = self->GetComponent<NavAgent>();
+  ragdoll = self->GetComponent<RagdollChecking>();
+  const SceneObject* body = GetTransform().Child(0);
+  anim = body ? body->GetComponent<Animator>() : nullptr;
+}
+
+void Zombies::OnFrame() { Chase(); }
+
+// A zombie without a wall point or an agent has nowhere to go; it still beats on a wall it touches.
+void Zombies::Chase() {
+  const SceneObject* wallPoint = target.Get();
+  NavAgent* walker = agent.Get();
+  if (!wallPoint || !walker) return;
+  const Vec3 goal = wallPoint->GetTransform().Position();
+  const float d = Distance(goal, GetTransform().Position());
+  walker->SetDestination(goal);
+  if (d <= walker->stoppingDistance) FaceTarget();
+  if (attack) {
+    walker->isStopped = true;
+    return;
+  }
+  walker->isStopped = false;
+  if (Animator* a = anim.Get()) a->SetTrigger(kWalkTrigger);
+}
+
+// Standing on the wall point (or right below it) gives no direction: keep the current facing
+// rather than snapping to the world's forward.
+void Zombies::FaceTarget() {
+  Transform& self = GetTransform();
+  const Vec3 dir = Normalize(target->GetTransform().Position() - self.Position());
+  const Vec3 flat(dir.x, 0.0f, dir.z);
+  if (flat.x == 0.0f && flat.z == 0.0f) return;
+  const Quat want = LookRotation(flat, kUp);
+  self.SetRotation(Slerp(self.Rotation(), want, GetEngine().DeltaTime() * kTurnRate));
+}
+
+void Zombies::OnTriggerStay(Collider& other) {
+  if (IsHit()) return;
+  SceneObject* touched = other.Object();
+  if (!touched->CompareTag(kWallTag)) {
+    StopAttacking();
+    return;
+  }
+  if (WallHealth* wall = touched->GetComponent<WallHealth>()) BeatOn(*wall);
+}
+
+void Zombies::OnTriggerExit(Collider& other) {
+  if (IsHit()) return;
+  if (other.Object()->CompareTag(kWallTag)) StopAttacking();
+}
+
+// The test comes before the blow, so the last blow may leave the health a little below 0; a
+// fallen wall leaves the zombie's state as it is.
+void Zombies::BeatOn(WallHealth& wall) {
+  if (!(wall.Health > 0.0f)) return;
+  wall.Health = wall.Health - GetEngine().DeltaTime() * wall.healthDecreaseSpeed;
+  attack = true;
+  if (reachedTarget) return;
+  reachedTarget = true;
+  RandomAttackAnimations();
+}
+
+void Zombies::StopAttacking() {
+  attack = false;
+  reachedTarget = false;
+  if (Animator* a = anim.Get()) a->SetInteger(kAttackInteger, 0);
+}
+
+// The draw's upper bound is exclusive; the largest count is capped so that the bound stays an int.
+void Zombies::RandomAttackAnimations() {
+  const int clips = totalNoAnimations;
+  const int clip = GetEngine().Rng().Range(1, clips < std::numeric_limits<int>::max() ? clips + 1 : clips);
+  if (clip < 1 || clip > clips) return;  // no clips: nothing to play
+  if (Animator* a = anim.Get()) {
+    a->ResetTrigger(kWalkTrigger);
+    a->SetInteger(kAttackInteger, clip);
+  }
+}
+
+bool Zombies::IsHit() const {
+  const RagdollChecking* r = ragdoll.Get();
+  return r && r->ragdoll;
+}
+
+}  // namespace bc

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Behaviour.h"
+#include "platform/Ref.h"
+#include "platform/Registry.h"
+
+namespace bc {
+
+class Animator;
+class Collider;
+class NavAgent;
+class RagdollChecking;
+class WallHealth;
+
+/// A zombie: walks its navigation agent to the wall point `target` and, while its trigger volume
+/// touches the wall, stops and takes the wall's health off in every physics step, playing one of
+/// `totalNoAnimations` attack clips. Its animated body is the object's first child.
+class Zombies : public Behaviour {
+ public:
+  /// Share of the remaining angle to the target closed per second of frame time.
+  static constexpr float kTurnRate = 5.0f;
+
+  float lookRadious = 10.0f;  ///< radius of the wire sphere drawn while designing; no effect in play
+  Ref<SceneObject> target;    ///< the wall point, set by the spawner
+  Ref<NavAgent> agent;
+  Ref<RagdollChecking> ragdoll;
+  bool attack = false;         ///< beating on the wall; the agent stands while it is set
+  bool reachedTarget = false;  ///< an attack clip has been chosen for this wall contact
+  std::int32_t totalNoAnimations = 3;
+  Ref<Animator> anim;
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnTriggerStay(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+  /// Draws an attack clip 1 … totalNoAnimations and starts it.
+  void RandomAttackAnimations();
+
+  static void Describe(ClassBuilder<Zombies>& c);
+
+ private:
+  void Chase();
+  void FaceTarget();
+  void BeatOn(WallHealth& wall);
+  void StopAttacking();
+  bool IsHit() const;
+};
+
+}  // namespace bc

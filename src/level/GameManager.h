@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/Ref.h"
+#include "platform/Registry.h"
+
+namespace bc {
+
+class Board;
+class Dot;
+class Slider;
+class TextLabel;
+class WallHealth;
+class ZombieSpawner;
+class Zombies;
+
+/// The level controller: the opening countdown, wave staging with the scenery scroll and the wave
+/// slider, kill badges, the camera glide, and the decision of the loss and the win.
+class GameManager : public Behaviour {
+ public:
+  /// The controller of the running level; a removed controller counts as empty.
+  static Ref<GameManager> Instance;
+  /// Runs its first-frame step before the spawners', whose first wave it would otherwise reset.
+  static constexpr int kExecutionOrder = -100;
+
+  Ref<WallHealth> wallHealth;
+  std::vector<Ref<Dot>> dotScript;
+  std::vector<Ref<Zombies>> zombieScript;
+  std::vector<Ref<ZombieSpawner>> zombieSpawnersScript;
+  Ref<Board> board_Script;
+  bool gameEnd = false;
+  Ref<SceneObject> Lose_UI;
+  Ref<SceneObject> Win_UI;
+  Ref<SceneObject> TutorialHand;
+  bool gameStart = false;
+  Ref<SceneObject> Countdown;
+  bool CountdownStart = false;
+  float CountdownTimer = 4.0f;
+  std::int32_t MaxWave_Iterations = 0;
+  std::int32_t current_Wave_Iterations = 0;
+  std::int32_t current_Wave_Iterations_Starting = 0;
+  Ref<SceneObject> BG_Buildings;
+  Ref<SceneObject> finishLine;
+  std::int32_t i = 1;
+  float isMoving = 1.0f;
+  bool move = false;
+  float timer = 2.0f;
+  bool spawnReady = false;
+  Ref<SceneObject> Camera;
+  bool cameraBounce = false;
+  Vec3 offset{0.0f};
+  Vec3 offsetCamera{0.0f};
+  float smoothSpeed = 0.0f;
+  bool endCameraMove = false;
+  float finishLineSpeed = 4.0f;
+  Ref<SceneObject> finishLineTarget;
+  Ref<Slider> waveSlider;
+  float totalWaveTime = 0.0f;
+  float waveTime = 0.0f;
+  float tempWaveTime = 0.0f;
+  float waveCount = 0.0f;
+  std::vector<Ref<SceneObject>> tickIcons;
+  std::vector<Ref<SceneObject>> glowIcons;
+  Ref<TextLabel> healthText_TM;
+  bool sliderOn = false;
+  bool sliderStarted = false;
+  float sliderTiming = 2.0f;
+  bool killStart = false;
+  std::int32_t killCount = 0;
+  float killCountTime = 0.8f;
+  TemplateRef Cool = nullptr;
+  TemplateRef Multi = nullptr;
+  TemplateRef Combo = nullptr;
+  bool killAll = false;
+
+  int ExecutionOrder() const override { return kExecutionOrder; }
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+
+  void WaveCompleted();
+  void SetMax_Wave(float maxPower);
+  void SetRemainingWall_Wave(float power);
+  void RestartScene();
+  void NextScene();
+  void RestartFromFirst();
+
+  Routine Failed_UI_EnablingCO();
+  Routine Win_UI_EnablingCO();
+
+  /// The badge that n kills in one window earn, or nullptr for none.
+  TemplateRef BadgeFor(int kills) const;
+
+  static void Describe(ClassBuilder<GameManager>& c);
+
+ private:
+  // Per-frame steps, in order.
+  void TakeZombieCensus();
+  void RunCountdown(float dt);
+  void HideHandWhilePressed();
+  void DecideOutcome();
+  void DecideLoss();
+  void RunFinishApproachIfCalm();
+  void StageWaves(float dt);
+  void RunSliderDelay(float dt);
+  void RunSliderFill(float dt);
+  void ClearAllIfAsked();
+  void ShowKillFeedback(float dt);
+  // Camera and finish line.
+  void ScrollScenery(float dt);
+  void ApproachFinishLine(float dt);
+  void GlideCamera(float dt);
+
+  bool BoardIsCalm() const;  // no matched piece and not deadlocked
+  void SetBoardGate(bool open) const;
+  void SetWaveLabel(int wave) const;
+  std::string LevelNumber() const;
+};
+
+}  // namespace bc

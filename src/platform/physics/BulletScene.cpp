@@ -1,0 +1,572 @@
+#include "platform/physics/BulletScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bc {
+
+namespace {
+
+/// Solid pairs count as touching within this gap: resting contacts hover around zero.
+constexpr float kSolidContactSlop = 0.01f;
+/// A dynamic body gets at least this mass (Bullet takes mass 0 for a static object).
+constexpr float kMinMass = 0.0001f;
+constexpr float kMinExtent = 0.0001f;
+/// Game code moved a dynamic body's object by more than this since the step: the body follows.
+constexpr float kTeleportDistance = 1e-4f;
+constexpr float kTeleportDot = 0.9999999f;
+
+btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+bool SamePlace(const Vec3& p, const Quat& q, const Vec3& placedP, const Quat& placedQ) {
+  return Distance(p, placedP) <= kTeleportDistance && std::abs(glm::dot(q, placedQ)) >= kTeleportDot;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
+  const Vec3 s = glm::abs(scale);
+  switch (c.shape) {
+    case ColliderShape::sphere:
+      return std::make_unique<btSphereShape>(std::max(c.radius * std::max({s.x, s.y, s.z}), kMinExtent));
+    case ColliderShape::capsule: {
+      const float r = std::max(c.radius * std::max(s.x, s.z), kMinExtent);
+      return std::make_unique<btCapsuleShape>(r, std::max(0.0f, c.height * s.y - 2.0f * r));
+    }
+    case ColliderShape::box:
+      break;
+  }
+  const Vec3 half = glm::max(c.size * s * 0.5f, Vec3(kMinExtent));
+  auto box = std::make_unique<btBoxShape>(ToBt(half));
+  box->setMargin(std::min(box->getMargin(), std::min({half.x, half.y, half.z})));
+  return box;
+}
+
+/// Triggers never make contact manifolds: their contacts are tested exactly after the step.
+class TriggerDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    return a->hasContactResponse() && b->hasContactResponse() && btCollisionDispatcher::needsCollision(a, b);
+  }
+};
+
+/// Keeps exact contact points of one collision object against the others.
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  explicit TouchCallback(const btCollisionObject* self) : self_(self) {}
+  struct Touch {
+    const btCollisionObject* other;
+    int childIndex;
+    Vec3 point;
+    Vec3 normal;  // from the other towards self
+  };
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self_;  // every layer
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0.0f) return 0;
+    const bool selfFirst = w0->getCollisionObject() == self_;
+    const btCollisionObject* other = selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+    const int child = selfFirst ? index1 : index0;
+    for (const Touch& t : touches)
+      if (t.other == other && t.childIndex == child) return 0;
+    const Vec3 normal = FromBt(cp.m_normalWorldOnB) * (selfFirst ? 1.0f : -1.0f);
+    touches.push_back({other, child, FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f), normal});
+    return 0;
+  }
+  std::vector<Touch> touches;
+
+ private:
+  const btCollisionObject* self_;
+};
+
+/// The nearest hit along a ray, with the compound child it hit.
+struct NearestRayCallback : btCollisionWorld::ClosestRayResultCallback {
+  NearestRayCallback(const btVector3& from, const btVector3& to, bool triggers)
+      : ClosestRayResultCallback(from, to), includeTriggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return includeTriggers || object->hasContactResponse();
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+  bool includeTriggers;
+  int childIndex = -1;
+};
+
+}  // namespace
+
+/// Layers first (Bullet's group and mask test), then no contacts within one object's family: a
+/// zombie's trigger volume never reports its own body.
+class SceneOverlapFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const bool layersMeet = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+                            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    if (!layersMeet) return false;
+    const auto* a = static_cast<const BulletScene::ProxyTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    const auto* b = static_cast<const BulletScene::ProxyTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    return !a || !b || !BulletScene::Related(a->owner, b->owner);
+  }
+};
+
+BulletScene::BulletScene(const PhysicsSettings& settings, Log& log)
+    : settings_(settings),
+      log_(log),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get())),
+      ghostPairs_(std::make_unique<btGhostPairCallback>()),
+      overlapFilter_(std::make_unique<SceneOverlapFilter>()) {
+  broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter_.get());
+  // Still objects get their bounds refreshed when we move them, not every step.
+  world_->setForceUpdateAllAabbs(false);
+  world_->setGravity(ToBt(settings_.Gravity()));
+}
+
+BulletScene::~BulletScene() {
+  for (auto& [owner, entry] : objects_) TearDown(entry);
+  objects_.clear();
+  broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
+}
+
+bool BulletScene::Related(const SceneObject* a, const SceneObject* b) {
+  auto isAncestorOrSelf = [](const SceneObject* ancestor, const SceneObject* o) {
+    for (; o; o = o->GetTransform().Parent())
+      if (o == ancestor) return true;
+    return false;
+  };
+  return isAncestorOrSelf(a, b) || isAncestorOrSelf(b, a);
+}
+
+// ---- Registration --------------------------------------------------------------------------
+
+void BulletScene::AddCollider(Collider& collider) {
+  SceneObject& owner = *collider.Object();
+  ObjectEntry& entry = objects_[&owner];
+  if (std::find(entry.colliders.begin(), entry.colliders.end(), &collider) != entry.colliders.end()) return;
+  entry.colliders.push_back(&collider);
+  std::sort(entry.colliders.begin(), entry.colliders.end(),
+            [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
+  WarnOfUnknownLayer(collider);
+  Rebuild(owner, entry);
+}
+
+void BulletScene::WarnOfUnknownLayer(const Collider& collider) {
+  if (settings_.FindLayer(collider.layer) >= 0) return;
+  log_.Write("warning: the collider on " + collider.Object()->Path() + " names the layer \"" + collider.layer +
+             "\", which this level does not define; it takes part on \"Default\"");
+}
+
+void BulletScene::RemoveCollider(Collider& collider) {
+  auto it = objects_.find(collider.Object());
+  if (it == objects_.end()) return;
+  ObjectEntry& entry = it->second;
+  std::erase(entry.colliders, &collider);
+  if (entry.colliders.empty() && !entry.body) {
+    TearDown(entry);
+    objects_.erase(it);
+  } else {
+    Rebuild(*it->first, entry);
+  }
+}
+
+void BulletScene::AddBody(RigidBody& body) {
+  SceneObject& owner = *body.Object();
+  ObjectEntry& entry = objects_[&owner];
+  if (entry.body == &body) return;
+  if (entry.body) {
+    log_.Write("warning: " + owner.Path() + " carries two rigid bodies; the second one takes no part");
+    return;
+  }
+  entry.body = &body;
+  Rebuild(owner, entry);
+}
+
+void BulletScene::RemoveBody(RigidBody& body) {
+  auto it = objects_.find(body.Object());
+  if (it == objects_.end() || it->second.body != &body) return;
+  ObjectEntry& entry = it->second;
+  entry.body = nullptr;
+  if (entry.colliders.empty()) {
+    TearDown(entry);
+    objects_.erase(it);
+  } else {
+    Rebuild(*it->first, entry);
+  }
+}
+
+bool BulletScene::DropObject(SceneObject& object) {
+  auto it = objects_.find(&object);
+  if (it == objects_.end()) return false;
+  TearDown(it->second);
+  objects_.erase(it);
+  return true;
+}
+
+bool BulletScene::IsRegistered(const Collider& collider) const {
+  const ObjectEntry* entry = FindEntry(collider.Object());
+  return entry && std::find(entry->colliders.begin(), entry->colliders.end(), &collider) != entry->colliders.end();
+}
+
+void BulletScene::ApplySettings() {
+  world_->setGravity(ToBt(settings_.Gravity()));
+  for (auto& [owner, entry] : objects_) {
+    for (const Collider* c : entry.colliders) WarnOfUnknownLayer(*c);
+    Rebuild(*owner, entry);
+  }
+}
+
+const BulletScene::ObjectEntry* BulletScene::FindEntry(const SceneObject* owner) const {
+  auto it = objects_.find(const_cast<SceneObject*>(owner));
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+BulletScene::BodyProxy* BulletScene::FindBody(const RigidBody& body) const {
+  const ObjectEntry* entry = FindEntry(body.Object());
+  return entry && entry->body == &body ? entry->bodyProxy.get() : nullptr;
+}
+
+// ---- Building -----------------------------------------------------------------------------
+
+int BulletScene::LayerOf(const Collider& collider) const { return std::max(0, settings_.FindLayer(collider.layer)); }
+
+// Each layer has a bit for still objects (static colliders, kinematic bodies) and one for moving
+// ones (dynamic bodies, triggers). Still objects leave still bits out of their masks, so two of
+// them never make a pair.
+int BulletScene::GroupFor(int layer, bool still) const {
+  return static_cast<int>(still ? 1u << (PhysicsSettings::kMaxLayers + layer) : 1u << layer);
+}
+
+int BulletScene::MaskFor(int layer, bool still) const {
+  const std::uint32_t meets = settings_.MeetBits(layer);
+  return static_cast<int>(still ? meets : meets | (meets << PhysicsSettings::kMaxLayers));
+}
+
+void BulletScene::TearDown(ObjectEntry& entry) {
+  if (BodyProxy* body = entry.bodyProxy.get()) {
+    world_->removeRigidBody(body->rigid.get());
+    std::erase(dynamicBodies_, body);
+    entry.bodyProxy.reset();  // the compound goes before the child shapes it points at
+  }
+  for (auto& proxy : entry.proxies) {
+    if (proxy->object) world_->removeCollisionObject(proxy->object.get());
+    if (proxy->builtTrigger) triggers_.erase(proxy->collider->Serial());
+  }
+  entry.proxies.clear();
+}
+
+std::unique_ptr<BulletScene::ColliderProxy> BulletScene::BuildProxy(Collider& collider, SceneObject& owner,
+                                                                     const Vec3& scale) const {
+  auto proxy = std::make_unique<ColliderProxy>();
+  proxy->owner = &owner;
+  proxy->collider = &collider;
+  proxy->shape = MakeShape(collider, scale);
+  proxy->builtShape = static_cast<int>(collider.shape);
+  proxy->builtSize = collider.size;
+  proxy->builtCenter = collider.center;
+  proxy->builtScale = scale;
+  proxy->builtRadius = collider.radius;
+  proxy->builtHeight = collider.height;
+  proxy->builtTrigger = collider.isTrigger;
+  proxy->builtLayer = collider.layer;
+  return proxy;
+}
+
+void BulletScene::Rebuild(SceneObject& owner, ObjectEntry& entry) {
+  Vec3 velocity(0.0f), spin(0.0f);
+  if (entry.bodyProxy) {
+    velocity = FromBt(entry.bodyProxy->rigid->getLinearVelocity());
+    spin = FromBt(entry.bodyProxy->rigid->getAngularVelocity());
+  }
+  TearDown(entry);
+  const Vec3 scale = owner.GetTransform().LossyScale();
+  for (Collider* c : entry.colliders) entry.proxies.push_back(BuildProxy(*c, owner, scale));
+  if (entry.body) BuildBody(owner, entry, scale, velocity, spin);
+  const bool onDynamicBody = entry.bodyProxy && !entry.bodyProxy->builtKinematic;
+  for (auto& proxy : entry.proxies) {
+    if (proxy->body) continue;
+    proxy->onDynamicBodyObject = onDynamicBody;
+    AddOwnObject(*proxy);
+    if (proxy->builtTrigger) triggers_[proxy->collider->Serial()] = proxy.get();
+  }
+}
+
+void BulletScene::AddOwnObject(ColliderProxy& proxy) {
+  std::unique_ptr<btCollisionObject> object;
+  if (proxy.builtTrigger) {
+    object = std::make_unique<btGhostObject>();
+    object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object->setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    object = std::make_unique<btCollisionObject>();
+    object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+  }
+  object->setCollisionShape(proxy.shape.get());
+  object->setUserPointer(static_cast<ProxyTag*>(&proxy));
+  proxy.object = std::move(object);
+  PlaceProxy(proxy);
+  const int layer = LayerOf(*proxy.collider);
+  const bool still = !proxy.builtTrigger;
+  world_->addCollisionObject(proxy.object.get(), GroupFor(layer, still), MaskFor(layer, still));
+}
+
+void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& scale, const Vec3& velocity,
+                            const Vec3& spin) {
+  RigidBody& body = *entry.body;
+  auto proxy = std::make_unique<BodyProxy>();
+  proxy->owner = &owner;
+  proxy->isBody = true;
+  proxy->body = &body;
+  proxy->compound = std::make_unique<btCompoundShape>(false);
+  int layer = 0;
+  for (auto& c : entry.proxies) {
+    if (c->builtTrigger) continue;
+    if (proxy->children.empty()) layer = LayerOf(*c->collider);
+    proxy->compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(c->builtCenter * scale)), c->shape.get());
+    c->body = proxy.get();
+    c->childIndex = static_cast<int>(proxy->children.size());
+    proxy->children.push_back(c->collider);
+  }
+  proxy->builtKinematic = body.isKinematic;
+  proxy->builtMass = body.mass;
+  proxy->builtGravity = body.useGravity;
+  const float mass = body.isKinematic ? 0.0f : std::max(body.mass, kMinMass);
+  btVector3 inertia(0, 0, 0);
+  if (!body.isKinematic && proxy->compound->getNumChildShapes() > 0) proxy->compound->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, proxy->compound.get(), inertia);
+  const Transform& t = owner.GetTransform();
+  proxy->writtenPosition = t.Position();
+  proxy->writtenRotation = t.Rotation();
+  info.m_startWorldTransform = btTransform(ToBt(proxy->writtenRotation), ToBt(proxy->writtenPosition));
+  proxy->rigid = std::make_unique<btRigidBody>(info);
+  btRigidBody& rigid = *proxy->rigid;
+  rigid.setUserPointer(static_cast<ProxyTag*>(proxy.get()));
+  if (body.isKinematic) {
+    rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rigid.setActivationState(DISABLE_DEACTIVATION);
+  }
+  if (!body.useGravity) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  world_->addRigidBody(&rigid, GroupFor(layer, body.isKinematic), MaskFor(layer, body.isKinematic));
+  if (!body.isKinematic) {
+    rigid.setLinearVelocity(ToBt(velocity));
+    rigid.setAngularVelocity(ToBt(spin));
+    dynamicBodies_.push_back(proxy.get());
+  }
+  entry.bodyProxy = std::move(proxy);
+}
+
+// ---- Following the scene --------------------------------------------------------------------
+
+bool BulletScene::NeedsRebuild(const ObjectEntry& entry) const {
+  if (const BodyProxy* b = entry.bodyProxy.get())
+    if (b->body->isKinematic != b->builtKinematic || b->body->mass != b->builtMass ||
+        b->body->useGravity != b->builtGravity)
+      return true;
+  if (entry.proxies.empty()) return false;
+  const Vec3 scale = entry.proxies.front()->owner->GetTransform().LossyScale();
+  for (const auto& p : entry.proxies) {
+    const Collider& c = *p->collider;
+    if (static_cast<int>(c.shape) != p->builtShape || c.size != p->builtSize || c.radius != p->builtRadius ||
+        c.height != p->builtHeight || c.isTrigger != p->builtTrigger || c.layer != p->builtLayer ||
+        scale != p->builtScale || (p->body && c.center != p->builtCenter))
+      return true;
+  }
+  return false;
+}
+
+bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
+  const Transform& t = proxy.owner->GetTransform();
+  const Vec3 position = t.TransformPoint(proxy.collider->center);
+  const Quat rotation = t.Rotation();
+  if (proxy.object->getBroadphaseHandle() && position == proxy.placedPosition && rotation == proxy.placedRotation)
+    return false;
+  proxy.placedPosition = position;
+  proxy.placedRotation = rotation;
+  proxy.object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));
+  if (proxy.object->getBroadphaseHandle()) world_->updateSingleAabb(proxy.object.get());
+  return true;
+}
+
+void BulletScene::SyncBody(BodyProxy& body) {
+  const Transform& t = body.owner->GetTransform();
+  const Vec3 position = t.Position();
+  const Quat rotation = t.Rotation();
+  btRigidBody& rigid = *body.rigid;
+  const btTransform placed(ToBt(rotation), ToBt(position));
+  if (body.builtKinematic) {
+    rigid.setWorldTransform(placed);  // Bullet measures the kinematic velocity from this
+    world_->updateSingleAabb(&rigid);
+    return;
+  }
+  if (SamePlace(position, rotation, body.writtenPosition, body.writtenRotation)) return;
+  rigid.setWorldTransform(placed);
+  rigid.setInterpolationWorldTransform(placed);
+  rigid.activate(true);
+  world_->updateSingleAabb(&rigid);
+  body.writtenPosition = position;
+  body.writtenRotation = rotation;
+}
+
+void BulletScene::SyncEntry(ObjectEntry& entry) {
+  if (NeedsRebuild(entry)) {
+    for (const auto& proxy : entry.proxies)
+      if (proxy->collider->layer != proxy->builtLayer) WarnOfUnknownLayer(*proxy->collider);
+    SceneObject* owner = entry.bodyProxy ? entry.bodyProxy->owner : entry.proxies.front()->owner;
+    Rebuild(*owner, entry);
+  }
+  if (entry.bodyProxy) SyncBody(*entry.bodyProxy);
+  for (auto& proxy : entry.proxies)
+    if (proxy->object) PlaceProxy(*proxy);
+}
+
+void BulletScene::Sync() {
+  for (auto& [owner, entry] : objects_) SyncEntry(entry);
+}
+
+void BulletScene::Simulate(float dt) {
+  world_->stepSimulation(dt, 0);
+  bool movedTriggers = false;
+  for (BodyProxy* body : dynamicBodies_) {
+    const btTransform& moved = body->rigid->getWorldTransform();
+    Transform& t = body->owner->GetTransform();
+    t.SetPositionAndRotation(FromBt(moved.getOrigin()), FromBt(moved.getRotation()));
+    body->writtenPosition = t.Position();
+    body->writtenRotation = t.Rotation();
+    // Colliders of the body's object that are not part of it (triggers) follow it now.
+    for (auto& proxy : objects_[body->owner].proxies)
+      if (proxy->object && PlaceProxy(*proxy)) movedTriggers = true;
+  }
+  if (movedTriggers) broadphase_->calculateOverlappingPairs(dispatcher_.get());
+}
+
+// ---- Contacts -------------------------------------------------------------------------------
+
+Collider* BulletScene::ColliderAt(const btCollisionObject* object, int childIndex) const {
+  const auto* tag = static_cast<const ProxyTag*>(object->getUserPointer());
+  if (!tag) return nullptr;
+  if (!tag->isBody) return static_cast<const ColliderProxy*>(tag)->collider;
+  const auto* body = static_cast<const BodyProxy*>(tag);
+  if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size()))
+    return body->children[static_cast<std::size_t>(childIndex)];
+  return body->children.size() == 1 ? body->children.front() : nullptr;
+}
+
+void BulletScene::CollectContacts(std::vector<ContactPair>& out) {
+  CollectTriggerContacts(out);
+  CollectSolidContacts(out);
+}
+
+void BulletScene::CollectTriggerContacts(std::vector<ContactPair>& out) {
+  for (auto& [serial, proxy] : triggers_) {
+    auto* ghost = static_cast<btGhostObject*>(proxy->object.get());
+    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+      const btCollisionObject* other = ghost->getOverlappingObject(i);
+      const auto* tag = static_cast<const ProxyTag*>(other->getUserPointer());
+      // Two triggers see each other; test the pair once, from the older one.
+      if (tag && !tag->isBody && !other->hasContactResponse() &&
+          static_cast<const ColliderProxy*>(tag)->collider->Serial() < serial)
+        continue;
+      TouchCallback touching(ghost);
+      world_->contactPairTest(ghost, const_cast<btCollisionObject*>(other), touching);
+      for (const TouchCallback::Touch& t : touching.touches)
+        if (Collider* c = ColliderAt(t.other, t.childIndex)) out.push_back({proxy->collider, c, true, t.point, t.normal});
+    }
+  }
+}
+
+void BulletScene::CollectSolidContacts(std::vector<ContactPair>& out) {
+  for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const btCollisionObject* body0 = m->getBody0();
+    const btCollisionObject* body1 = m->getBody1();
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() > kSolidContactSlop) continue;
+      Collider* a = ColliderAt(body0, p.m_index0);
+      Collider* b = ColliderAt(body1, p.m_index1);
+      if (a && b)
+        out.push_back({a, b, false, FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+                       FromBt(p.m_normalWorldOnB)});
+    }
+  }
+}
+
+// ---- Queries --------------------------------------------------------------------------------
+
+std::vector<Collider*> BulletScene::OverlapSphere(const Vec3& centre, float radius) {
+  std::vector<Collider*> found;
+  if (!(radius >= 0.0f)) return found;
+  Sync();
+  btSphereShape sphere(std::max(radius, kMinExtent));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  TouchCallback touching(&probe);
+  world_->contactTest(&probe, touching);
+  for (const TouchCallback::Touch& t : touching.touches)
+    if (Collider* c = ColliderAt(t.other, t.childIndex); c && std::find(found.begin(), found.end(), c) == found.end())
+      found.push_back(c);
+  std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
+  return found;
+}
+
+std::optional<RaycastHit> BulletScene::Raycast(const Vec3& from, const Vec3& to, bool includeTriggers) {
+  Sync();
+  NearestRayCallback ray(ToBt(from), ToBt(to), includeTriggers);
+  world_->rayTest(ToBt(from), ToBt(to), ray);
+  if (!ray.hasHit()) return std::nullopt;
+  Collider* collider = ColliderAt(ray.m_collisionObject, ray.childIndex);
+  if (!collider) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = collider;
+  hit.point = FromBt(ray.m_hitPointWorld);
+  hit.normal = Normalize(FromBt(ray.m_hitNormalWorld));
+  hit.distance = ray.m_closestHitFraction * Distance(from, to);
+  return hit;
+}
+
+// ---- Bodies ---------------------------------------------------------------------------------
+
+Vec3 BulletScene::Velocity(const RigidBody& body) const {
+  const BodyProxy* b = FindBody(body);
+  return b ? FromBt(b->rigid->getLinearVelocity()) : Vec3(0.0f);
+}
+
+Vec3 BulletScene::AngularVelocity(const RigidBody& body) const {
+  const BodyProxy* b = FindBody(body);
+  return b ? FromBt(b->rigid->getAngularVelocity()) : Vec3(0.0f);
+}
+
+void BulletScene::SetVelocity(const RigidBody& body, const Vec3& velocity) {
+  BodyProxy* b = FindBody(body);
+  if (!b || b->builtKinematic) return;
+  b->rigid->activate(true);
+  b->rigid->setLinearVelocity(ToBt(velocity));
+}
+
+void BulletScene::ApplyImpulse(const RigidBody& body, const Vec3& impulse) {
+  BodyProxy* b = FindBody(body);
+  if (!b || b->builtKinematic || body.isKinematic) return;
+  b->rigid->activate(true);  // a body at rest sleeps and would ignore the impulse
+  b->rigid->applyCentralImpulse(ToBt(impulse));
+}
+
+}  // namespace bc

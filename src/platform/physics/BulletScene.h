@@ -1,0 +1,147 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class btCollisionObject;
+class btRigidBody;
+class btCompoundShape;
+class btCollisionShape;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btGhostPairCallback;
+struct btOverlapFilterCallback;
+
+namespace bc {
+
+class Collider;
+class Log;
+class RigidBody;
+class SceneObject;
+
+/// The Bullet side of the physics service: one Bullet object per collider without a body (a
+/// ghost object for a trigger), one rigid body with a compound shape of the solid colliders for
+/// each object carrying a RigidBody, kept in step with the scene's objects.
+class BulletScene {
+ public:
+  BulletScene(const PhysicsSettings& settings, Log& log);
+  ~BulletScene();
+  BulletScene(const BulletScene&) = delete;
+  BulletScene& operator=(const BulletScene&) = delete;
+
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void AddBody(RigidBody& body);
+  void RemoveBody(RigidBody& body);
+  /// Forgets whatever the object still has here; true if it had anything.
+  bool DropObject(SceneObject& object);
+  bool IsRegistered(const Collider& collider) const;
+  /// Layers or gravity changed: every object is built again.
+  void ApplySettings();
+
+  /// Brings Bullet's objects to where the scene's objects stand (and rebuilds changed ones).
+  void Sync();
+  /// One simulation step of `dt`; dynamic bodies then move their objects.
+  void Simulate(float dt);
+  /// Every pair of colliders that touches now: trigger pairs exactly, solid pairs where a
+  /// dynamic body takes part.
+  void CollectContacts(std::vector<ContactPair>& out);
+
+  std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius);
+  std::optional<RaycastHit> Raycast(const Vec3& from, const Vec3& to, bool includeTriggers);
+
+  bool HasBody(const RigidBody& body) const { return FindBody(body) != nullptr; }
+  Vec3 Velocity(const RigidBody& body) const;
+  Vec3 AngularVelocity(const RigidBody& body) const;
+  void SetVelocity(const RigidBody& body, const Vec3& velocity);
+  void ApplyImpulse(const RigidBody& body, const Vec3& impulse);
+
+ private:
+  /// What a Bullet object's user pointer holds: whose it is, and which kind of proxy.
+  struct ProxyTag {
+    SceneObject* owner = nullptr;
+    bool isBody = false;
+  };
+  struct BodyProxy;
+  /// A collider's Bullet side: its own object, or a child of its body's compound shape.
+  struct ColliderProxy : ProxyTag {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static or ghost; empty inside a body
+    BodyProxy* body = nullptr;
+    int childIndex = -1;
+    bool onDynamicBodyObject = false;  // moves with a dynamic body: synced again after the step
+    // What the proxy was built from, to notice designer changes.
+    int builtShape = 0;
+    Vec3 builtSize{0.0f}, builtCenter{0.0f}, builtScale{1.0f};
+    float builtRadius = 0.0f, builtHeight = 0.0f;
+    bool builtTrigger = false;
+    std::string builtLayer;
+    Vec3 placedPosition{0.0f};
+    Quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  struct BodyProxy : ProxyTag {
+    RigidBody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<Collider*> children;  // by child index of the compound
+    float builtMass = 0.0f;
+    bool builtKinematic = false, builtGravity = true;
+    Vec3 writtenPosition{0.0f};
+    Quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  /// Everything registered on one scene object.
+  struct ObjectEntry {
+    std::vector<Collider*> colliders;
+    RigidBody* body = nullptr;
+    std::vector<std::unique_ptr<ColliderProxy>> proxies;
+    std::unique_ptr<BodyProxy> bodyProxy;
+  };
+
+  void Rebuild(SceneObject& owner, ObjectEntry& entry);
+  void TearDown(ObjectEntry& entry);
+  void BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& scale, const Vec3& velocity, const Vec3& spin);
+  std::unique_ptr<ColliderProxy> BuildProxy(Collider& collider, SceneObject& owner, const Vec3& scale) const;
+  void AddOwnObject(ColliderProxy& proxy);
+  static bool Related(const SceneObject* a, const SceneObject* b);
+  friend class SceneOverlapFilter;
+  bool NeedsRebuild(const ObjectEntry& entry) const;
+  void SyncEntry(ObjectEntry& entry);
+  bool PlaceProxy(ColliderProxy& proxy);
+  void SyncBody(BodyProxy& body);
+  int LayerOf(const Collider& collider) const;
+  void WarnOfUnknownLayer(const Collider& collider);
+  int GroupFor(int layer, bool still) const;
+  int MaskFor(int layer, bool still) const;
+  const ObjectEntry* FindEntry(const SceneObject* owner) const;
+  BodyProxy* FindBody(const RigidBody& body) const;
+  Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
+  void CollectTriggerContacts(std::vector<ContactPair>& out);
+  void CollectSolidContacts(std::vector<ContactPair>& out);
+
+  const PhysicsSettings& settings_;
+  Log& log_;
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btGhostPairCallback> ghostPairs_;
+  std::unique_ptr<btOverlapFilterCallback> overlapFilter_;
+  std::unordered_map<SceneObject*, ObjectEntry> objects_;
+  std::map<std::uint64_t, ColliderProxy*> triggers_;  // by collider creation order
+  std::vector<BodyProxy*> dynamicBodies_;             // in the order they were built
+};
+
+}  // namespace bc

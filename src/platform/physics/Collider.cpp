@@ -1,0 +1,49 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bc {
+
+namespace {
+std::uint64_t NextColliderSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+}  // namespace
+
+void Collider::Describe(ClassBuilder<Collider>& c) {
+  c.Field("shape", &Collider::shape);
+  c.Field("center", &Collider::center);
+  c.Field("size", &Collider::size);
+  c.Field("radius", &Collider::radius).Min(0.0);
+  c.Field("height", &Collider::height).Min(0.0);
+  c.Field("isTrigger", &Collider::isTrigger);
+  c.Field("layer", &Collider::layer);
+  c.Validate([](const Collider& collider, const ObjectDesc&, std::vector<std::string>& problems) {
+    const Vec3& s = collider.size;
+    if (collider.shape == ColliderShape::box && (s.x < 0.0f || s.y < 0.0f || s.z < 0.0f))
+      problems.push_back("size: a box needs sizes of at least 0");
+    if (collider.layer.empty()) problems.push_back("layer: expected a layer name, got an empty text");
+  });
+}
+
+PhysicsWorld* Collider::World() const { return GetEngine().FindSystem<PhysicsWorld>(); }
+
+RigidBody* Collider::AttachedRigidBody() const {
+  RigidBody* body = Object()->GetComponent<RigidBody>();
+  return body && body->IsActiveAndEnabled() ? body : nullptr;
+}
+
+void Collider::OnCreate() { serial_ = NextColliderSerial(); }
+
+void Collider::OnEnable() {
+  if (PhysicsWorld* world = World()) world->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (PhysicsWorld* world = World()) world->RemoveCollider(*this);
+}
+
+}  // namespace bc

@@ -1,0 +1,39 @@
+#include "weapons/Explosion.h"
+
+#include "horde/RagdollChecking.h"
+#include "level/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bc {
+
+void Explosion::Describe(ClassBuilder<Explosion>& c) {
+  c.Field("hitForce", &Explosion::hitForce);
+  c.Field("blastRadius", &Explosion::blastRadius).Min(0);
+  c.Field("upforce", &Explosion::upforce);
+  c.Operation("Detonate", &Explosion::Detonate);
+}
+
+void Explosion::OnPhysicsStep() { Invoke("Detonate", 0.0); }
+
+void Explosion::Detonate() {
+  const Vec3 centre = GetTransform().Position();
+  PhysicsWorld* physics = GetEngine().FindSystem<PhysicsWorld>();
+  if (physics) {
+    for (Collider* collider : physics->OverlapSphere(centre, blastRadius)) {
+      SceneObject* hit = collider->Object();
+      RigidBody* body = hit->GetComponent<RigidBody>();
+      if (hit->CompareTag("zombie")) {
+        if (GameManager* controller = GameManager::Instance.Get(); controller && !controller->killStart)
+          controller->killStart = true;
+        if (auto* death = hit->GetComponent<RagdollChecking>()) death->ragdoll = true;
+      }
+      if (body) body->AddExplosionImpulse(hitForce, centre, blastRadius, upforce);
+    }
+  }
+  SetEnabled(false);
+}
+
+}  // namespace bc

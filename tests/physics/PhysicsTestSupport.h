@@ -1,0 +1,133 @@
+#pragma once
+// Scenes for the physics tests: an engine with physics installed, objects with colliders and
+// bodies built in a line of code, and a behaviour that records the contact notices it gets.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/LevelLoader.h"
+#include "platform/PlatformClasses.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsClasses.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bc::test {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+/// One contact notice as a behaviour saw it.
+struct Notice {
+  std::string kind;   // "enter", "stay", "exit", "collision"
+  std::string other;  // the other object's name
+  long long step;     // physics steps run before it
+};
+
+/// Records every contact notice and counts physics steps.
+class ContactRecorder : public Behaviour {
+ public:
+  std::vector<Notice> notices;
+  long long steps = 0;
+  Collision lastCollision;
+
+  void OnPhysicsStep() override { ++steps; }
+  void OnTriggerEnter(Collider& other) override { Record("enter", other); }
+  void OnTriggerStay(Collider& other) override { Record("stay", other); }
+  void OnTriggerExit(Collider& other) override { Record("exit", other); }
+  void OnCollisionStart(const Collision& c) override {
+    lastCollision = c;
+    notices.push_back({"collision", c.other->Name(), steps});
+  }
+
+  int Count(const std::string& kind) const {
+    int n = 0;
+    for (const Notice& x : notices) n += x.kind == kind;
+    return n;
+  }
+  static void Describe(ClassBuilder<ContactRecorder>&) {}
+
+ private:
+  void Record(const char* kind, Collider& other) { notices.push_back({kind, other.Object()->Name(), steps}); }
+};
+
+inline void RegisterForTests() {
+  RegisterPlatformClasses();
+  RegisterPhysicsClasses();
+  Registry::Get().Add<ContactRecorder>("ContactRecorder");
+}
+
+/// An engine with the physics service, and shorthands to build objects.
+class PhysicsScene : public ::testing::Test {
+ protected:
+  PhysicsScene() {
+    RegisterForTests();
+    world = InstallPhysics(engine);
+    clock = engine.CreateObject("Clock")->AddComponent<ContactRecorder>();
+  }
+
+  SceneObject* Box(const std::string& name, const Vec3& position, const Vec3& size, bool trigger = false) {
+    SceneObject* o = engine.CreateObject(name);
+    o->GetTransform().SetPosition(position);
+    Collider* c = o->AddComponent<Collider>();
+    c->shape = ColliderShape::box;
+    c->size = size;
+    c->isTrigger = trigger;
+    return o;
+  }
+  SceneObject* Capsule(const std::string& name, const Vec3& position, float radius, float height, bool trigger = false) {
+    SceneObject* o = engine.CreateObject(name);
+    o->GetTransform().SetPosition(position);
+    Collider* c = o->AddComponent<Collider>();
+    c->shape = ColliderShape::capsule;
+    c->radius = radius;
+    c->height = height;
+    c->isTrigger = trigger;
+    return o;
+  }
+  SceneObject* Sphere(const std::string& name, const Vec3& position, float radius, bool trigger = false) {
+    SceneObject* o = engine.CreateObject(name);
+    o->GetTransform().SetPosition(position);
+    Collider* c = o->AddComponent<Collider>();
+    c->shape = ColliderShape::sphere;
+    c->radius = radius;
+    c->isTrigger = trigger;
+    return o;
+  }
+  RigidBody* Body(SceneObject* o, bool kinematic = false, float mass = 1.0f) {
+    RigidBody* b = o->AddComponent<RigidBody>();
+    b->isKinematic = kinematic;
+    b->mass = mass;
+    return b;
+  }
+  ContactRecorder* Recorder(SceneObject* o) { return o->AddComponent<ContactRecorder>(); }
+
+  /// Runs frames of 1/60 s until `steps` more physics steps have run.
+  void RunSteps(long long steps) {
+    if (!clock->HasStarted()) engine.Frame(kFrame);
+    const long long end = clock->steps + steps;
+    while (clock->steps < end) engine.Frame(kFrame);
+  }
+  void RunFrames(int count) {
+    for (int i = 0; i < count; ++i) engine.Frame(kFrame);
+  }
+
+  Engine engine;
+  PhysicsWorld* world = nullptr;
+  ContactRecorder* clock = nullptr;  // on an object of its own, counting physics steps
+};
+
+/// Level text read with the physics rules; the errors it gives, or none.
+inline std::vector<std::string> LevelErrors(const std::string& text, std::unique_ptr<SceneDesc>* out = nullptr) {
+  RegisterForTests();
+  std::vector<std::string> errors;
+  LevelLoader loader;
+  auto scene = loader.Parse(text, "level.json", errors);
+  if (out) *out = std::move(scene);
+  return errors;
+}
+
+}  // namespace bc::test

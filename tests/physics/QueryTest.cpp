@@ -1,0 +1,134 @@
+// The sphere query (exact, every layer, creation order) and the ray's first hit.
+#include "PhysicsTestSupport.h"
+
+#include "platform/Camera.h"
+
+namespace bc::test {
+namespace {
+
+/// A blast of radius 1.5 at the origin and one zombie-sized collider beside it.
+struct SphereCase {
+  const char* name;
+  ColliderShape shape;
+  float surfaceDistance;  // from the blast centre to the collider's nearest surface point
+  bool trigger;
+  bool found;
+};
+
+class SphereBoundary : public PhysicsScene, public ::testing::WithParamInterface<SphereCase> {};
+
+TEST_P(SphereBoundary, FindsWhatTouchesTheSphere) {
+  const SphereCase& c = GetParam();
+  // Capsule: radius 0.3, height 1.8 (a zombie); sphere: radius 0.3; box: 0.6 wide. All extend
+  // 0.3 from their centre towards the blast, which sits level with their middle.
+  SceneObject* zombie = nullptr;
+  const Vec3 at(c.surfaceDistance + 0.3f, 0.0f, 0.0f);
+  switch (c.shape) {
+    case ColliderShape::capsule: zombie = Capsule("Zombie", at, 0.3f, 1.8f, c.trigger); break;
+    case ColliderShape::sphere: zombie = Sphere("Zombie", at, 0.3f, c.trigger); break;
+    case ColliderShape::box: zombie = Box("Zombie", at, Vec3(0.6f, 1.8f, 0.6f), c.trigger); break;
+  }
+  const std::vector<Collider*> hits = world->OverlapSphere(Vec3(0.0f), 1.5f);
+  if (c.found) {
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]->Object(), zombie);
+  } else {
+    EXPECT_TRUE(hits.empty());
+  }
+}
+
+const SphereCase kSphereCases[] = {
+    {"CapsuleAt1_4", ColliderShape::capsule, 1.4f, false, true},
+    {"CapsuleAt1_6", ColliderShape::capsule, 1.6f, false, false},
+    {"CapsuleAt1_49", ColliderShape::capsule, 1.49f, false, true},
+    {"CapsuleAt1_51", ColliderShape::capsule, 1.51f, false, false},
+    {"TriggerCapsuleAt1_4", ColliderShape::capsule, 1.4f, true, true},
+    {"SphereAt1_45", ColliderShape::sphere, 1.45f, false, true},
+    {"SphereAt1_55", ColliderShape::sphere, 1.55f, false, false},
+    {"BoxAt1_45", ColliderShape::box, 1.45f, false, true},
+    {"BoxAt1_55", ColliderShape::box, 1.55f, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Physics, SphereBoundary, ::testing::ValuesIn(kSphereCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PhysicsScene, SphereQueryListsInCreationOrderAcrossLayersAndSkipsDisabled) {
+  PhysicsSettings settings;
+  std::vector<std::string> problems;
+  settings = PhysicsSettings::FromSection(R"({"layers": ["Loner"], "meets": {"Default": ["Default"]}})", problems);
+  ASSERT_TRUE(problems.empty());
+  world->Apply(settings);
+  Sphere("Far", Vec3(1.0f, 0.0f, 0.0f), 0.2f);
+  SceneObject* loner = Sphere("Loner", Vec3(0.5f, 0.0f, 0.0f), 0.2f);
+  loner->GetComponent<Collider>()->layer = "Loner";  // meets nothing, still found
+  SceneObject* off = Sphere("Off", Vec3(0.2f, 0.0f, 0.0f), 0.2f);
+  off->GetComponent<Collider>()->SetEnabled(false);
+  SceneObject* hidden = Sphere("Hidden", Vec3(0.3f, 0.0f, 0.0f), 0.2f);
+  hidden->SetActive(false);
+  SceneObject* near = Sphere("Near", Vec3(0.1f, 0.0f, 0.0f), 0.2f);
+  Body(near);
+
+  std::vector<std::string> names;
+  for (Collider* c : world->OverlapSphere(Vec3(0.0f), 1.5f)) names.push_back(c->Object()->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Far", "Loner", "Near"}));
+}
+
+TEST_F(PhysicsScene, QueriesSeeObjectsWhereTheyStandNow) {
+  SceneObject* box = Box("Box", Vec3(10.0f, 0.0f, 0.0f), Vec3(1.0f));
+  EXPECT_TRUE(world->OverlapSphere(Vec3(0.0f), 1.0f).empty());
+  box->GetTransform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));  // no physics step in between
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f), 1.0f).size(), 1u);
+}
+
+TEST_F(PhysicsScene, ScaleAppliesToTheShape) {
+  SceneObject* box = Box("Box", Vec3(0.0f), Vec3(1.0f));
+  box->GetTransform().SetLocalScale(Vec3(4.0f, 1.0f, 1.0f));  // reaches x = 2
+  EXPECT_EQ(world->OverlapSphere(Vec3(1.9f, 0.0f, 0.0f), 0.05f).size(), 1u);
+  EXPECT_TRUE(world->OverlapSphere(Vec3(2.1f, 0.0f, 0.0f), 0.05f).empty());
+}
+
+TEST_F(PhysicsScene, ColliderCentreIsInTheObjectsFrame) {
+  SceneObject* o = Sphere("Offset", Vec3(0.0f), 0.25f);
+  o->GetComponent<Collider>()->center = Vec3(0.0f, 0.0f, 1.0f);
+  o->GetTransform().SetRotation(EulerDegrees(0.0f, 90.0f, 0.0f));  // its +z now points along world +x
+  EXPECT_EQ(world->OverlapSphere(Vec3(1.0f, 0.0f, 0.0f), 0.1f).size(), 1u);
+  EXPECT_TRUE(world->OverlapSphere(Vec3(0.0f, 0.0f, 1.0f), 0.1f).empty());
+}
+
+TEST_F(PhysicsScene, BodyWithTwoCollidersReportsTheOneTouched) {
+  SceneObject* o = Sphere("Dumbbell", Vec3(0.0f), 0.25f);
+  Collider* second = o->AddComponent<Collider>();
+  second->shape = ColliderShape::sphere;
+  second->radius = 0.25f;
+  second->center = Vec3(2.0f, 0.0f, 0.0f);
+  RigidBody* b = Body(o);
+  b->useGravity = false;
+  const std::vector<Collider*> hits = world->OverlapSphere(Vec3(2.0f, 0.0f, 0.0f), 0.1f);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], second);
+  const auto hit = world->Raycast({Vec3(2.0f, 0.0f, -5.0f), kForward}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, second);
+}
+
+TEST_F(PhysicsScene, RayHitsTheNearerOfTwoBoxes) {
+  // Made far one first, so creation order cannot be what decides.
+  Box("Far", Vec3(0.0f, 0.0f, 8.0f), Vec3(1.0f));
+  SceneObject* near = Box("Near", Vec3(0.0f, 0.0f, 4.0f), Vec3(1.0f));
+  const auto hit = world->Raycast({Vec3(0.0f), kForward}, 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->Object(), near);
+  EXPECT_NEAR(hit->distance, 3.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.z, 3.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsScene, RayStopsAtItsLengthAndCanSkipTriggers) {
+  Box("Veil", Vec3(0.0f, 0.0f, 2.0f), Vec3(1.0f), true);
+  SceneObject* wall = Box("Wall", Vec3(0.0f, 0.0f, 6.0f), Vec3(1.0f));
+  EXPECT_EQ(world->Raycast({Vec3(0.0f), kForward}, 100.0f)->collider->Object()->Name(), "Veil");
+  EXPECT_EQ(world->Raycast({Vec3(0.0f), kForward}, 100.0f, false)->collider->Object(), wall);
+  EXPECT_FALSE(world->Raycast({Vec3(0.0f), kForward}, 1.0f));
+}
+
+}  // namespace
+}  // namespace bc::test
