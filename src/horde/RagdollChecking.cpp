@@ -8,12 +8,12 @@
 namespace bc {
 
 void RagdollChecking::Describe(ClassBuilder<RagdollChecking>& c) {
-  c.Field("Root", &RagdollChecking::Root);
+  c.Field("Root", &RagdollChecking::Root).Required();
   c.Field("rigidbodies", &RagdollChecking::rigidbodies);
   c.Field("colliders", &RagdollChecking::colliders);
   c.Field("ragdoll", &RagdollChecking::ragdoll);
   c.Field("ragdollVFX_ON", &RagdollChecking::ragdollVFX_ON);
-  c.Field("ragdollEffect", &RagdollChecking::ragdollEffect);
+  c.Field("ragdollEffect", &RagdollChecking::ragdollEffect).Required();
   c.Field("killCounted", &RagdollChecking::killCounted);
 }
 

@@ -13,9 +13,9 @@ namespace bc {
 void WallHealth::Describe(ClassBuilder<WallHealth>& c) {
   c.Field("Health", &WallHealth::Health);
   c.Field("healthDecreaseSpeed", &WallHealth::healthDecreaseSpeed);
-  c.Field("healthText", &WallHealth::healthText);
-  c.Field("healthText_TM", &WallHealth::healthText_TM);
-  c.Field("wallHealthSlider", &WallHealth::wallHealthSlider);
+  c.Field("healthText", &WallHealth::healthText).Required();
+  c.Field("healthText_TM", &WallHealth::healthText_TM).Required();
+  c.Field("wallHealthSlider", &WallHealth::wallHealthSlider).Required();
 }
 
 void WallHealth::OnFirstFrame() {

@@ -12,16 +12,15 @@ namespace bc {
 
 namespace {
 
-/// The wall points a level gives a spawner: at least two, none left empty.
+/// The wall points a level gives a spawner: at least one (with one, every zombie takes it), none
+/// left empty.
 void CheckWallPoints(const ObjectDesc& object, std::vector<std::string>& problems) {
   const ClassInfo* spawner = Registry::Get().FindByType(TypeIndexOf<ZombieSpawner>());
   for (const ComponentDesc& c : object.components) {
     if (c.cls != spawner) continue;
     const FieldValue points = EffectiveValue(c, "randomTargets");
-    if (points.list.size() < static_cast<std::size_t>(ZombieSpawner::kMinWallPoints))
-      problems.push_back("randomTargets: expected at least " + std::to_string(ZombieSpawner::kMinWallPoints) +
-                         " wall points, got " + std::to_string(points.list.size()) +
-                         "; a zombie never takes the wall point of the zombie before it, so list two or more");
+    if (points.list.empty())
+      problems.push_back("randomTargets: expected at least one wall point for the zombies to walk to, got none");
     for (std::size_t k = 0; k < points.list.size(); ++k)
       if (points.list[k].s.empty())
         problems.push_back("randomTargets[" + std::to_string(k) + "]: expected a wall point, got null");
@@ -150,8 +149,8 @@ void ZombieSpawner::SpawnOne(const Vec3& centre) {
   }
 }
 
-// Never the wall point of the zombie before. With fewer than two points (refused at load, but a
-// script could empty the list) there is no other choice to wait for, so the draw stops at once.
+// Never the wall point of the zombie before. With fewer than two points there is no other choice
+// to wait for: every zombie takes the first.
 void ZombieSpawner::ChooseNextTarget() {
   const std::int32_t previous = no;
   if (totaltargets < kMinWallPoints) {

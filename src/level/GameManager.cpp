@@ -312,7 +312,9 @@ void GameManager::NextScene() {
   Engine& e = GetEngine();
   Services::Of(e).AnalyticsProgression(ProgressionStatus::complete, e.ActiveSceneName());
   Services::Of(e).PublisherGameFinished(true, 100.0f, std::nullopt);
-  e.LoadScene(e.ActiveSceneIndex() + 1);
+  // After the last level the game starts again from the first.
+  const int next = e.ActiveSceneIndex() + 1;
+  e.LoadScene(next < e.GetSceneList().Count() ? next : 0);
 }
 
 void GameManager::RestartFromFirst() {
@@ -350,7 +352,7 @@ void GameManager::SetBoardGate(bool open) const {
 }
 
 void GameManager::SetWaveLabel(int wave) const {
-  if (healthText_TM) healthText_TM->text = std::to_string(wave) + "/3";
+  if (healthText_TM) healthText_TM->text = std::to_string(wave) + "/" + std::to_string(MaxWave_Iterations);
 }
 
 std::string GameManager::LevelNumber() const { return std::to_string(GetEngine().ActiveSceneIndex()); }
@@ -368,19 +370,17 @@ const ComponentDesc* FindDesc(const ObjectDesc& owner) {
   return nullptr;
 }
 
-bool IsSet(const ComponentDesc& d, std::string_view field) { return !EffectiveValue(d, field).s.empty(); }
-
 }  // namespace
 
 void GameManager::Describe(ClassBuilder<GameManager>& c) {
-  c.Field("wallHealth", &GameManager::wallHealth);
+  c.Field("wallHealth", &GameManager::wallHealth).Required();
   c.Field("dotScript", &GameManager::dotScript);
   c.Field("zombieScript", &GameManager::zombieScript);
   c.Field("zombieSpawnersScript", &GameManager::zombieSpawnersScript);
   c.Field("board_Script", &GameManager::board_Script);
   c.Field("gameEnd", &GameManager::gameEnd);
-  c.Field("Lose_UI", &GameManager::Lose_UI);
-  c.Field("Win_UI", &GameManager::Win_UI);
+  c.Field("Lose_UI", &GameManager::Lose_UI).Required();
+  c.Field("Win_UI", &GameManager::Win_UI).Required();
   c.Field("TutorialHand", &GameManager::TutorialHand);
   c.Field("gameStart", &GameManager::gameStart);
   c.Field("Countdown", &GameManager::Countdown);
@@ -390,28 +390,28 @@ void GameManager::Describe(ClassBuilder<GameManager>& c) {
   c.Field("current_Wave_Iterations", &GameManager::current_Wave_Iterations);
   c.Field("current_Wave_Iterations_Starting", &GameManager::current_Wave_Iterations_Starting);
   c.Field("BG_Buildings", &GameManager::BG_Buildings);
-  c.Field("finishLine", &GameManager::finishLine);
+  c.Field("finishLine", &GameManager::finishLine).Required();
   c.Field("i", &GameManager::i);
   c.Field("isMoving", &GameManager::isMoving);
   c.Field("move", &GameManager::move);
   c.Field("timer", &GameManager::timer);
   c.Field("spawnReady", &GameManager::spawnReady);
-  c.Field("Camera", &GameManager::Camera);
+  c.Field("Camera", &GameManager::Camera).Required();
   c.Field("cameraBounce", &GameManager::cameraBounce);
   c.Field("offset", &GameManager::offset);
   c.Field("offsetCamera", &GameManager::offsetCamera);
   c.Field("smoothSpeed", &GameManager::smoothSpeed);
   c.Field("endCameraMove", &GameManager::endCameraMove);
   c.Field("finishLineSpeed", &GameManager::finishLineSpeed);
-  c.Field("finishLineTarget", &GameManager::finishLineTarget);
-  c.Field("waveSlider", &GameManager::waveSlider);
+  c.Field("finishLineTarget", &GameManager::finishLineTarget).Required();
+  c.Field("waveSlider", &GameManager::waveSlider).Required();
   c.Field("totalWaveTime", &GameManager::totalWaveTime);
   c.Field("waveTime", &GameManager::waveTime);
   c.Field("tempWaveTime", &GameManager::tempWaveTime);
   c.Field("waveCount", &GameManager::waveCount);
-  c.Field("tickIcons", &GameManager::tickIcons);
-  c.Field("glowIcons", &GameManager::glowIcons);
-  c.Field("healthText_TM", &GameManager::healthText_TM);
+  c.Field("tickIcons", &GameManager::tickIcons).Required();
+  c.Field("glowIcons", &GameManager::glowIcons).Required();
+  c.Field("healthText_TM", &GameManager::healthText_TM).Required();
   c.Field("sliderOn", &GameManager::sliderOn);
   c.Field("sliderStarted", &GameManager::sliderStarted);
   c.Field("sliderTiming", &GameManager::sliderTiming);
@@ -426,12 +426,13 @@ void GameManager::Describe(ClassBuilder<GameManager>& c) {
   c.Operation("NextScene", &GameManager::NextScene);
   c.Operation("RestartFromFirst", &GameManager::RestartFromFirst);
   c.Operation("WaveCompleted", &GameManager::WaveCompleted);
-  // The controller uses these without a check while the level runs, so a level must give them.
+  // One icon of each kind per wave, and at least one wave: a level without waves is never won.
   c.Validate([](const GameManager& g, const ObjectDesc& owner, std::vector<std::string>& problems) {
+    if (g.MaxWave_Iterations < 1)
+      problems.push_back("MaxWave_Iterations: expected an integer \u2265 1, got " + std::to_string(g.MaxWave_Iterations) +
+                         "; a level without waves can never be won");
     const ComponentDesc* d = FindDesc(owner);
     if (!d) return;
-    for (const char* required : {"wallHealth", "Camera", "waveSlider", "healthText_TM"})
-      if (!IsSet(*d, required)) problems.push_back(std::string(required) + ": must be set");
     const std::size_t ticks = EffectiveValue(*d, "tickIcons").list.size();
     const std::size_t glows = EffectiveValue(*d, "glowIcons").list.size();
     if (glows < ticks)

@@ -344,6 +344,24 @@ class Parser {
         FieldValue v;
         if (ReadField(value, *f, false, v, file, label + "." + key)) c.values.emplace_back(f, std::move(v));
       }
+      CheckRequired(c, file, label);
+    }
+  }
+
+  /// Fields the game uses without a check must be given, and not as null or an empty list.
+  void CheckRequired(const ComponentDesc& c, const std::string& file, const std::string& label) {
+    for (const FieldInfo& f : c.cls->fields) {
+      if (!f.required) continue;
+      const FieldValue* given = nullptr;
+      for (const auto& [field, value] : c.values)
+        if (field == &f) given = &value;
+      const bool empty = !given || (f.isList ? given->list.empty()
+                                             : (f.kind == FieldKind::object || f.kind == FieldKind::component ||
+                                                f.kind == FieldKind::templ) && given->s.empty());
+      if (!empty) continue;
+      std::string what = Expected(f);
+      if (const std::size_t orNull = what.rfind(", or null"); orNull != std::string::npos) what.erase(orNull);
+      Error(file, label + "." + f.name, "must be set: expected " + std::string(f.isList ? "a list of " : "") + what);
     }
   }
 

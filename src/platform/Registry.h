@@ -61,7 +61,11 @@ struct FieldInfo {
   std::function<void(Component&, const FieldValue&)> set;
   std::function<FieldValue(const Component&)> get;
 
+  bool required = false;                          ///< a level must give it (a reference: not null)
+
   FieldInfo& Min(double m) { min = m; return *this; }
+  /// The game uses this value without a check, so a level file must set it (lists: not empty).
+  FieldInfo& Required() { required = true; return *this; }
   FieldInfo& Max(double m) { max = m; return *this; }
 };
 

@@ -43,12 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HordeDefaults, DeclaredButUnreadFieldsCanBeSetFromALevel) {
   RegisterHordeTestClasses();
-  auto scene = ParseLevel(R"({ "objects": [
+  auto scene = ParseLevel(R"({ "templates": { "Splat": {} }, "objects": [
       { "name": "P0" }, { "name": "P1" },
       { "name": "S", "components": [ { "type": "ZombieSpawner", "randomTargets": ["P0", "P1"], "target": "P0",
           "initRange": 1.5, "finalRange": 2.5, "WaitTime": 3, "noOfTRoops": 4 } ] },
       { "name": "Z", "components": [ { "type": "Zombies", "lookRadious": 6, "totalNoAnimations": 2 },
-                                     { "type": "RagdollChecking", "killCounted": true } ] } ] })");
+                                     { "type": "RagdollChecking", "killCounted": true, "Root": "Z", "ragdollEffect": "Splat" } ] } ] })");
   ASSERT_NE(scene, nullptr);
   Engine engine;
   LoadInto(engine, *scene);

@@ -1,5 +1,6 @@
 // The ragdoll switch: the body put to rest at the first frame, and a kill counted once, with
 // its death effect, and the zombie removed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "HordeScene.h"
@@ -24,7 +25,8 @@ constexpr const char* kZombieLevel = R"({
             { "name": "Arm", "components": [ { "type": "Collider", "shape": "sphere" }, { "type": "RigidBody" } ] },
             { "name": "Tucked", "active": false,
               "components": [ { "type": "Collider", "shape": "sphere" }, { "type": "RigidBody" } ] } ] } ] },
-    "Bare": { "tag": "zombie", "components": [ { "type": "Zombies" }, { "type": "RagdollChecking" } ] },
+    "Bare": { "tag": "zombie", "components": [ { "type": "Zombies" },
+                                               { "type": "RagdollChecking", "Root": ".", "ragdollEffect": "Splat" } ] },
     "Splat": { "tag": "splat" }
   },
   "objects": []
@@ -115,7 +117,7 @@ TEST_F(ZombieDeath, AnUnhitZombieStays) {
   EXPECT_TRUE(watcher.effects.empty());
 }
 
-// Neither a body root nor an effect nor a controller is needed for a zombie to die.
+// No body parts and no controller are needed for a zombie to die.
 TEST_F(ZombieDeath, ABareZombieWithoutAControllerStillDies) {
   SceneObject* zombie = Spawn("Bare", Vec3(0.0f));
   const Ref<SceneObject> handle(zombie);
@@ -123,7 +125,19 @@ TEST_F(ZombieDeath, ABareZombieWithoutAControllerStillDies) {
   zombie->GetComponent<RagdollChecking>()->ragdoll = true;
   engine.Frame(kFrame60);
   EXPECT_FALSE(handle);
-  EXPECT_TRUE(watcher.effects.empty());
+  EXPECT_EQ(watcher.effects.size(), 1u);
+}
+
+TEST(ZombieDeathLevels, AZombieWithoutItsBodyRootOrDeathEffectIsRefusedAtLoad) {
+  RegisterAllClasses();
+  std::vector<std::string> errors;
+  EXPECT_EQ(LevelLoader().Parse(R"({ "templates": { "Z": { "components": [ { "type": "RagdollChecking" } ] } },
+                                     "objects": [] })",
+                                "level.json", errors),
+            nullptr);
+  EXPECT_THAT(errors, ::testing::ElementsAre(
+                          "level.json: /templates/Z/RagdollChecking.Root: must be set: expected a path to an object",
+                          "level.json: /templates/Z/RagdollChecking.ragdollEffect: must be set: expected a template name"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The wall's displays: both labels and the bar, through real frames.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -73,14 +74,16 @@ TEST_F(WallDisplays, SlightlyBelowZeroShowsZeroAndTheSmallNegativeValue) {
   EXPECT_EQ(Bar().Value(), Bar().MinValue());
 }
 
-TEST(WallDisplaysUnset, AWallWithoutDisplaysKeepsItsHealth) {
-  RegisterHordeClasses();
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })");
-  ASSERT_NE(scene, nullptr);
-  Engine engine;
-  LoadInto(engine, *scene);
-  RunFrames(engine, 2);
-  EXPECT_EQ(engine.FindOne<WallHealth>()->Health, 100.0f);
+TEST(WallDisplaysUnset, AWallWithoutItsDisplaysIsRefusedAtLoad) {
+  RegisterAllClasses();
+  std::vector<std::string> errors;
+  EXPECT_EQ(LevelLoader().Parse(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })",
+                                "level.json", errors),
+            nullptr);
+  EXPECT_THAT(errors, ::testing::ElementsAre(
+                          "level.json: /objects/Wall/WallHealth.healthText: must be set: expected a path to an object carrying a TextLabel",
+                          "level.json: /objects/Wall/WallHealth.healthText_TM: must be set: expected a path to an object carrying a TextLabel",
+                          "level.json: /objects/Wall/WallHealth.wallHealthSlider: must be set: expected a path to an object carrying a Slider"));
 }
 
 struct TextCase {

@@ -18,7 +18,9 @@ constexpr const char* kRoadLevel = R"({
     "Green":  { "tag": "green",  "components": [ { "type": "Dot" } ] },
     "Blue":   { "tag": "blue",   "components": [ { "type": "Dot" } ] },
     "Yellow": { "tag": "yellow", "components": [ { "type": "Dot" } ] },
-    "Zombie": { "tag": "zombie", "components": [ { "type": "Zombies" }, { "type": "RagdollChecking" },
+    "Splat": {},
+    "Zombie": { "tag": "zombie", "components": [ { "type": "Zombies" },
+                                                 { "type": "RagdollChecking", "Root": ".", "ragdollEffect": "Splat" },
                                                  { "type": "NavAgent" } ],
                 "children": [ { "name": "Model", "components": [ { "type": "Animator", "states": ["Idle"],
                                                                    "triggers": ["walk"], "integers": ["attack"] } ] } ] }
@@ -31,7 +33,8 @@ constexpr const char* kRoadLevel = R"({
           "dots": ["Red", "Green", "Blue", "Yellow"] },
         { "type": "FindMatches" } ] },
     { "name": "Fort", "children": [
-        { "name": "Wall", "position": [2, 0, 12], "tag": "wall", "components": [ { "type": "WallHealth" } ],
+        { "name": "Wall", "position": [2, 0, 12], "tag": "wall", "components": [ { "type": "WallHealth",
+          "healthText": "Canvas/Wall Text", "healthText_TM": "Canvas/Wall Number", "wallHealthSlider": "Canvas/Wall Bar" } ],
           "children": [ { "name": "Rubble" } ] },
         { "name": "Tower A" }, { "name": "Tower B" }, { "name": "Gate" } ] },
     { "name": "Wall Points", "children": [ { "name": "P0", "position": [0, 0, 11] }, { "name": "P1", "position": [4, 0, 11] } ] },
@@ -41,6 +44,9 @@ constexpr const char* kRoadLevel = R"({
     { "name": "Finish Line", "position": [2, 0, 30] },
     { "name": "Finish Mark", "position": [2, 0, 20] },
     { "name": "Canvas", "children": [
+        { "name": "Wall Text", "components": [ { "type": "TextLabel" } ] },
+        { "name": "Wall Number", "components": [ { "type": "TextLabel" } ] },
+        { "name": "Wall Bar", "components": [ { "type": "Slider", "maxValue": 100 } ] },
         { "name": "Wave Bar", "components": [ { "type": "Slider" } ] },
         { "name": "Wave Label", "components": [ { "type": "TextLabel" } ] },
         { "name": "Countdown", "active": false },

@@ -18,8 +18,9 @@ std::string SpawnerLevel(const std::string& spawnerFields) {
   return R"({
   "templates": {
     "A": { "tag": "a", "components": [ { "type": "Dot" } ] },
+    "Splat": {},
     "Zombie": { "tag": "zombie", "components": [
-        { "type": "Zombies" }, { "type": "RagdollChecking" }, { "type": "NavAgent" } ],
+        { "type": "Zombies" }, { "type": "RagdollChecking", "Root": ".", "ragdollEffect": "Splat" }, { "type": "NavAgent" } ],
       "children": [ { "name": "Model", "components": [ { "type": "Animator", "states": ["Idle"],
                                                          "triggers": ["walk"], "integers": ["attack"] } ] } ] }
   },
@@ -147,6 +148,13 @@ TEST_F(Waves, TwoWallPointsAlternateStartingWithTheSecondAcrossWaves) {
   for (const Ref<SceneObject>& z : watcher.zombies)
     if (z) names.push_back(TargetOf(z)->Name());
   EXPECT_THAT(names, ::testing::ElementsAre("P0", "P1", "P0"));  // the second wave, after P1 P0 P1
+}
+
+TEST_F(Waves, WithOneWallPointEveryZombieTakesIt) {
+  Start(R"("randomTargets": ["Wall Points/P1"], "noOfTRoops": 4, "MaxWave": 1)");
+  WaitForWaveOut();
+  ASSERT_EQ(watcher.zombies.size(), 4u);
+  for (const Ref<SceneObject>& z : watcher.zombies) EXPECT_EQ(TargetOf(z)->Name(), "P1");
 }
 
 TEST_F(Waves, NoZombieTakesTheWallPointOfTheOneBefore) {
@@ -287,7 +295,7 @@ struct WallPointCase {
 
 class WallPoints : public ::testing::TestWithParam<WallPointCase> {};
 
-TEST_P(WallPoints, ASpawnerNeedsTwoWallPoints) {
+TEST_P(WallPoints, ASpawnerNeedsAWallPoint) {
   const WallPointCase c = GetParam();
   const std::vector<std::string> errors = LevelErrors(SpawnerLevel(c.fields));
   if (std::string(c.error).empty()) {
@@ -302,10 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, WallPoints,
     ::testing::Values(
         WallPointCase{"Two", R"("randomTargets": ["Wall Points/P0", "Wall Points/P1"])", ""},
-        WallPointCase{"One", R"("randomTargets": ["Wall Points/P0"])",
-                      "level.json: /objects/Spawner/ZombieSpawner.randomTargets: expected at least 2 wall points, got 1"},
+        WallPointCase{"One", R"("randomTargets": ["Wall Points/P0"])", ""},
         WallPointCase{"None", R"("MaxWave": 1)",
-                      "level.json: /objects/Spawner/ZombieSpawner.randomTargets: expected at least 2 wall points, got 0"},
+                      "level.json: /objects/Spawner/ZombieSpawner.randomTargets: expected at least one wall point"},
         WallPointCase{"Null", R"("randomTargets": ["Wall Points/P0", null])",
                       "level.json: /objects/Spawner/ZombieSpawner.randomTargets[1]: expected a wall point, got null"}),
     RowName());

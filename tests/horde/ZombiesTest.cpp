@@ -18,9 +18,10 @@ namespace {
 // front of the zombie; the crate is any other solid thing.
 constexpr const char* kWallLevel = R"({
   "templates": {
+    "Splat": {},
     "Zombie": { "tag": "zombie", "components": [
         { "type": "Zombies", "totalNoAnimations": 3 },
-        { "type": "RagdollChecking", "Root": "Body" },
+        { "type": "RagdollChecking", "Root": "Body", "ragdollEffect": "Splat" },
         { "type": "NavAgent", "stoppingDistance": 1 },
         { "type": "Collider", "shape": "capsule", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0],
           "isTrigger": true } ],
@@ -32,7 +33,11 @@ constexpr const char* kWallLevel = R"({
   "objects": [
     { "name": "Wall", "tag": "wall", "position": [0, 1, 10], "components": [
         { "type": "Collider", "size": [20, 2, 1] },
-        { "type": "WallHealth", "healthDecreaseSpeed": 1 } ] },
+        { "type": "WallHealth", "healthDecreaseSpeed": 1, "healthText": "Wall Text", "healthText_TM": "Wall Number",
+          "wallHealthSlider": "Wall Bar" } ] },
+    { "name": "Wall Text", "components": [ { "type": "TextLabel" } ] },
+    { "name": "Wall Number", "components": [ { "type": "TextLabel" } ] },
+    { "name": "Wall Bar", "components": [ { "type": "Slider", "maxValue": 100 } ] },
     { "name": "Wall Point", "position": [0, 0, 9] },
     { "name": "Crate", "position": [0, 0.5, -20], "components": [ { "type": "Collider", "size": [1, 1, 1] } ] }
   ]

@@ -26,7 +26,7 @@ TEST_F(LevelFlow, FirstFrameReportsTheStartAndTheCountdownHoldsTheBoardForFourSe
   EXPECT_EQ(Text("Canvas/Wave Label"), "0/3");
   EXPECT_TRUE(Find("Canvas/Glow 1")->GetComponent<Animator>()->Enabled());
   EXPECT_FALSE(Find("Canvas/Glow 2")->GetComponent<Animator>()->Enabled());
-  EXPECT_FLOAT_EQ(Find("Canvas/Wave Bar")->GetComponent<Slider>()->MaxValue(), 2.0f);  // 2 s × (2 − 1) waves
+  EXPECT_FLOAT_EQ(Find("Canvas/Wave Bar")->GetComponent<Slider>()->MaxValue(), 4.0f);  // 2 s × (3 − 1) waves
 
   RunFor(engine, 3.85);
   EXPECT_EQ(TheBoard().currentSate, GameState::wait);
@@ -58,20 +58,21 @@ class KillBadges : public LevelFlow, public ::testing::WithParamInterface<BadgeC
 
 TEST_P(KillBadges, AWindowOfKillsEarnsItsBadgeAtTheUiRootForHalfASecond) {
   RunFrames(engine, 1);
+  const int uiChildren = Find("Canvas")->GetTransform().ChildCount();
   Controller().killStart = true;
   Controller().killCount = GetParam().kills;
   RunFor(engine, 0.78);
-  EXPECT_EQ(Find("Canvas")->GetTransform().ChildCount(), 13) << "no badge while the window is open";
+  EXPECT_EQ(Find("Canvas")->GetTransform().ChildCount(), uiChildren) << "no badge while the window is open";
   RunFor(engine, 0.05);
   EXPECT_EQ(Controller().killCount, 0);
   EXPECT_FALSE(Controller().killStart);
   SceneObject* canvas = Find("Canvas");
   if (!GetParam().badge) {
-    EXPECT_EQ(canvas->GetTransform().ChildCount(), 13);
+    EXPECT_EQ(canvas->GetTransform().ChildCount(), uiChildren);
     return;
   }
-  ASSERT_EQ(canvas->GetTransform().ChildCount(), 14);
-  SceneObject* badge = canvas->GetTransform().Child(13);
+  ASSERT_EQ(canvas->GetTransform().ChildCount(), uiChildren + 1);
+  SceneObject* badge = canvas->GetTransform().Child(uiChildren);
   EXPECT_EQ(badge->Name(), GetParam().badge);
   Ref<SceneObject> ref(badge);
   RunFor(engine, 0.45);
@@ -88,14 +89,15 @@ INSTANTIATE_TEST_SUITE_P(Counts, KillBadges,
 
 TEST_F(LevelFlow, TwoBlastsHalfASecondApartShareOneWindow) {
   RunFrames(engine, 1);
+  const int uiChildren = Find("Canvas")->GetTransform().ChildCount();
   Controller().killStart = true;
   Controller().killCount += 3;
   RunFor(engine, 0.5);
   Controller().killStart = true;  // a second blast while the window is open changes nothing
   Controller().killCount += 3;
   RunFor(engine, 0.35);
-  ASSERT_EQ(Find("Canvas")->GetTransform().ChildCount(), 14);
-  EXPECT_EQ(Find("Canvas")->GetTransform().Child(13)->Name(), "Multi");
+  ASSERT_EQ(Find("Canvas")->GetTransform().ChildCount(), uiChildren + 1);
+  EXPECT_EQ(Find("Canvas")->GetTransform().Child(uiChildren)->Name(), "Multi");
 }
 
 TEST_F(LevelFlow, TheWallFallingDecidesTheLossOnceAndFreezesTheZombiesLater) {
@@ -129,7 +131,7 @@ TEST_F(LevelFlow, TheWallFallingDecidesTheLossOnceAndFreezesTheZombiesLater) {
 
 TEST_F(LevelFlow, AfterTheLastWaveTheFinishLineComesInAndTheWinScreenFollows) {
   PassCountdown();
-  Controller().current_Wave_Iterations = 2;  // both waves sent; no zombie is left
+  Controller().current_Wave_Iterations = 3;  // every wave sent; no zombie is left
   RunFrames(engine, 1);
   EXPECT_TRUE(Controller().gameEnd);
   EXPECT_TRUE(Controller().endCameraMove);
@@ -231,6 +233,25 @@ TEST_F(LevelFlow, ButtonsReportAndLoadTheirScenes) {
   RunFrames(engine, 2);  // the load, then the new scene's duplicate reporter removes itself
   EXPECT_EQ(engine.ActiveSceneIndex(), 0);
   EXPECT_EQ(engine.CountAll<SdkEvents>(), 1u);
+}
+
+TEST_F(LevelFlow, NextSceneAfterTheLastLevelGoesBackToTheFirst) {
+  engine.LoadScene(1);
+  RunFrames(engine, 2);
+  ASSERT_EQ(engine.ActiveSceneIndex(), 1);
+  const std::size_t before = Calls().size();
+  Controller().NextScene();
+  RunFrames(engine, 1);
+  EXPECT_EQ(engine.ActiveSceneIndex(), 0);
+  EXPECT_THAT(std::vector<ServiceCall>(Calls().begin() + static_cast<long>(before), Calls().begin() + static_cast<long>(before) + 2),
+              ElementsAre(Analytics("complete", "Flow Again"), Finished(true, "none")));
+}
+
+TEST_F(LevelFlow, TheWaveLabelCountsOutOfTheLevelsWaves) {
+  Controller().MaxWave_Iterations = 5;
+  Controller().current_Wave_Iterations_Starting = 2;
+  RunFrames(engine, 1);
+  EXPECT_EQ(Text("Canvas/Wave Label"), "2/5");
 }
 
 TEST_F(LevelFlow, CameraGlideJumpsWhenTheRateCoversTheGap) {

@@ -20,9 +20,10 @@
 namespace bc::test {
 
 class LevelFlow : public ::testing::Test {
- protected:
+ public:
   static constexpr const char* kScene = BARRICADE_SOURCE_DIR "/tests/scenes/level_flow.json";
 
+ protected:
   void SetUp() override {
     RegisterAllClasses();
     RegisterBoardClasses();

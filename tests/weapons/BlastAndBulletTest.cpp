@@ -19,7 +19,9 @@ constexpr const char* kScene = R"({
   "physics": { "gravity": [0, 0, 0] },
   "templates": {
     "Zombie": { "tag": "zombie", "components": [
-        { "type": "Collider", "shape": "sphere", "radius": 0.05 }, { "type": "RagdollChecking" } ] },
+        { "type": "Collider", "shape": "sphere", "radius": 0.05 }, { "type": "RagdollChecking", "Root": "Body", "ragdollEffect": "Splat" } ],
+        "children": [ { "name": "Body" } ] },
+    "Splat": {},
     "Prop": { "components": [ { "type": "Collider", "shape": "box", "size": [0.1, 0.1, 0.1] },
                               { "type": "RigidBody", "mass": 1 } ] },
     "Blast": { "components": [ { "type": "Explosion" } ] },
