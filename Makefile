@@ -8,8 +8,7 @@ test: build
 	ctest --preset $(PRESET)
 
 play: build
-	@echo "barricade: there is no window yet; running the first level headless, as 'barricade run' does."
-	./$(BUILD)/barricade run --level 0 --until-end
+	./$(BUILD)/barricade
 
 bench: bootstrap
 	cmake --preset release

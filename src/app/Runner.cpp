@@ -7,8 +7,13 @@
 #include <memory>
 
 #include "GameClasses.h"
+#include "app/Bot.h"
+#include "app/LevelChecks.h"
 #include "platform/Engine.h"
+#include "platform/LevelLoader.h"
 #include "platform/ScriptedInput.h"
+#include "platform/SceneList.h"
+#include "platform/Services.h"
 #include "platform/Trace.h"
 
 namespace bc {
@@ -25,10 +30,6 @@ std::string FindLevelsDir(const std::string& given, const std::string& programPa
   return "levels";
 }
 
-namespace {
-
-/// The scene list for a run: the game's list, or for a file outside it a list of that file alone,
-/// so that build indices still mean something.
 bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::ostream& err) {
   std::string error;
   const std::string listFile = (fs::path(o.levelsDir) / "scenes.json").string();
@@ -57,95 +58,168 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
   return true;
 }
 
-}  // namespace
+namespace {
 
-int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
-  RegisterAllClasses();
+/// Where a run's pointer comes from: the bot, a script, or nobody.
+struct PointerSource {
+  std::unique_ptr<ScriptedInput> script;
+  std::unique_ptr<Bot> bot;
+
+  void BeforeFrame(Engine& engine, double dt) {
+    if (bot) bot->BeforeFrame(engine);
+    else if (script) script->BeforeFrame(engine, dt);
+  }
+};
+
+bool CheckOptions(const RunOptions& o, std::ostream& err) {
   if (!(o.dt > 0.0 && o.dt <= 1.0)) {
     err << "--dt must be above 0 and at most 1 second\n";
-    return 2;
+    return false;
+  }
+  if (o.bot && !o.inputFile.empty()) {
+    err << "--bot and --input both want the pointer; choose one\n";
+    return false;
   }
   if (auto bad = Trace::CheckWatches(o.watches); !bad.empty()) {
     for (const auto& b : bad) err << "--watch " << b << "\n";
-    return 2;
+    return false;
   }
-  SceneList list;
-  int start = 0;
-  if (!BuildSceneList(o, list, start, err)) return 2;
-  std::unique_ptr<ScriptedInput> input;
-  if (!o.inputFile.empty()) {
-    std::vector<std::string> inputErrors;
-    auto script = InputScript::Load(o.inputFile, Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight,
-                                    inputErrors);
-    if (!script) {
-      for (const auto& e : inputErrors) err << e << "\n";
-      return 2;
-    }
-    input = std::make_unique<ScriptedInput>(std::move(*script));
-  }
+  return true;
+}
 
-  Engine engine(o.seed);
-  InstallServices(engine);
-  engine.GetLog().SetEcho(true);
-  engine.SetSceneList(list);
-  std::ofstream traceOut;
-  std::unique_ptr<Trace> trace;
-  if (!o.traceFile.empty()) {
-    traceOut.open(o.traceFile);
-    if (!traceOut) {
-      err << o.traceFile << ": cannot write the trace\n";
-      return 2;
-    }
-    trace = std::make_unique<Trace>(traceOut, o.watches);
-    engine.AddObserver(trace.get());
+bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream& err) {
+  if (o.bot) source.bot = std::make_unique<Bot>();
+  if (o.inputFile.empty()) return true;
+  std::vector<std::string> inputErrors;
+  auto script =
+      InputScript::Load(o.inputFile, Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight, inputErrors);
+  if (!script) {
+    for (const auto& e : inputErrors) err << e << "\n";
+    return false;
   }
-  std::vector<std::string> errors;
-  if (!engine.LoadSceneNow(start, errors)) {
-    for (const auto& e : errors) err << e << "\n";
-    return 1;
-  }
+  source.script = std::make_unique<ScriptedInput>(std::move(*script));
+  return true;
+}
+
+/// Frames until the duration, or with --until-end until the end screen is up, at most the cap.
+void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer) {
   const double limit = o.duration >= 0.0 ? o.duration : o.maxTime;
+  const bool stopAtEnd = o.untilEnd && o.duration < 0.0;
   // Compare frame counts, not summed times, so a 5 s run at 1/60 s is exactly 300 frames.
   const long long frames = static_cast<long long>(std::llround(std::floor(limit / o.dt + 1e-6)));
   for (long long i = 0; i < frames; ++i) {
-    if (input) input->BeforeFrame(engine, o.dt);
+    pointer.BeforeFrame(engine, o.dt);
     engine.Frame(o.dt);
+    if (stopAtEnd && LevelOutcome(engine) != Outcome::running) break;
   }
-  if (trace) engine.RemoveObserver(trace.get());
+}
 
-  out << "scene: " << engine.ActiveSceneName() << " (build index " << engine.ActiveSceneIndex() << ")\n";
-  out << "outcome: still running\n";
-  out << std::fixed << std::setprecision(2) << "game time: " << engine.Now() << " s (" << engine.FrameCount()
-      << " frames)\n";
-  out << "objects: " << engine.ObjectCount() << "\n";
-  if (o.untilEnd && o.duration < 0.0) out << "stopped at the cap of " << o.maxTime << " s\n";
+}  // namespace
+
+std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, std::ostream* traceStream) {
+  RegisterAllClasses();
+  if (!CheckOptions(o, err)) return std::nullopt;
+  SceneList list;
+  int start = 0;
+  if (!BuildSceneList(o, list, start, err)) return std::nullopt;
+  PointerSource pointer;
+  if (!MakePointerSource(o, pointer, err)) return std::nullopt;
+
+  Engine engine(o.seed);
+  InstallServices(engine);
+  engine.GetLog().SetEcho(o.echoLog);
+  engine.SetSceneList(list);
+  if (!o.eventsFile.empty() && !Services::Of(engine).WriteTo(o.eventsFile)) {
+    err << o.eventsFile << ": cannot write the reports\n";
+    return std::nullopt;
+  }
+  std::ofstream traceFile;
+  if (!traceStream && !o.traceFile.empty()) {
+    traceFile.open(o.traceFile);
+    if (!traceFile) {
+      err << o.traceFile << ": cannot write the trace\n";
+      return std::nullopt;
+    }
+    traceStream = &traceFile;
+  }
+  std::unique_ptr<Trace> trace;
+  if (traceStream) {
+    trace = std::make_unique<Trace>(*traceStream, o.watches);
+    engine.AddObserver(trace.get());
+  }
+  RunCounter counter;
+  engine.AddObserver(&counter);
+  std::vector<std::string> errors;
+  if (!engine.LoadSceneNow(start, errors)) {
+    for (const auto& e : errors) err << e << "\n";
+    engine.RemoveObserver(&counter);
+    if (trace) engine.RemoveObserver(trace.get());
+    return std::nullopt;
+  }
+  RunFrames(o, engine, pointer);
+  engine.RemoveObserver(&counter);
+  if (trace) engine.RemoveObserver(trace.get());
+  RunSummary summary = Summarize(engine, counter);
+  if (pointer.bot) summary.swipes = pointer.bot->Swipes();
+  return summary;
+}
+
+int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  const auto summary = PlayHeadless(o, err);
+  if (!summary) return 2;
+  PrintSummary(*summary, out);
+  if (o.untilEnd && o.duration < 0.0 && summary->outcome == Outcome::running)
+    out << "stopped at the cap of " << o.maxTime << " s\n";
   return 0;
 }
 
+namespace {
+
+/// The files of the scene list, or nothing (with the reason in `err`) when it cannot be read.
+bool SceneFiles(const std::string& levelsDir, std::vector<std::string>& files, std::ostream& err) {
+  SceneList list;
+  std::string error;
+  if (!SceneList::Read((fs::path(levelsDir) / "scenes.json").string(), list, error)) {
+    err << error << "\n";
+    return false;
+  }
+  for (const SceneEntry& e : list.Entries()) files.push_back(e.file);
+  return true;
+}
+
+}  // namespace
+
+// Named files get the loader's checks and the level checks; with none, every scene of the list
+// does, and the template libraries beside them must all be in use.
 int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& levelsDir, std::ostream& out,
                    std::ostream& err) {
   RegisterAllClasses();
   std::vector<std::string> files = filesIn;
-  int problems = 0;
-  if (files.empty()) {
-    SceneList list;
-    std::string error;
-    const std::string listFile = (fs::path(levelsDir) / "scenes.json").string();
-    if (!SceneList::Read(listFile, list, error)) {
-      err << error << "\n";
-      return 1;
-    }
-    for (const SceneEntry& e : list.Entries()) files.push_back(e.file);
-  }
+  const bool shipped = files.empty();
+  if (shipped && !SceneFiles(levelsDir, files, err)) return 1;
   LevelLoader loader;
+  std::vector<std::unique_ptr<SceneDesc>> loaded;
+  int problems = 0;
+  const auto report = [&](const std::vector<std::string>& lines) {
+    for (const auto& e : lines) err << e << "\n";
+    problems += static_cast<int>(lines.size());
+  };
   for (const std::string& f : files) {
     std::vector<std::string> errors;
-    if (loader.ParseFile(f, errors)) {
-      out << f << ": ok\n";
-    } else {
-      for (const auto& e : errors) err << e << "\n";
-      problems += static_cast<int>(errors.size());
+    auto scene = loader.ParseFile(f, errors);
+    if (!scene) {
+      report(errors);
+      continue;
     }
+    const std::vector<std::string> more = CheckLevel(*scene);
+    report(more);
+    if (more.empty()) out << f << ": ok\n";
+    loaded.push_back(std::move(scene));
+  }
+  if (shipped) {
+    std::vector<const SceneDesc*> levels;
+    for (const auto& s : loaded) levels.push_back(s.get());
+    if (loaded.size() == files.size()) report(CheckTemplateLibraries((fs::path(levelsDir) / "templates").string(), levels));
   }
   if (problems) err << problems << (problems == 1 ? " error\n" : " errors\n");
   return problems ? 1 : 0;

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/RunSummary.h"
 
 namespace bc {
 
@@ -18,12 +21,26 @@ struct RunOptions {
   std::string traceFile;
   std::string inputFile;            ///< --input: timed pointer events (docs/input.md)
   std::vector<std::string> watches;
+  bool bot = false;                 ///< --bot: the bot plays the board
+  std::string eventsFile;           ///< --events: outside-service reports as JSON lines
+  bool echoLog = true;              ///< the debug log to stderr as well
 };
+
+class SceneList;
+
+/// The scene list for a run: the game's list, or for a file outside it a list of that file alone,
+/// so that build indices still mean something. False (with the reason in `err`) when neither works.
+bool BuildSceneList(const RunOptions& options, SceneList& list, int& startIndex, std::ostream& err);
+
+/// Plays a scene headless as fast as it can, writing the trace (when `trace` is given) there
+/// instead of to options.traceFile. nullopt, with the reasons in `err`, when the run cannot start.
+std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& err, std::ostream* trace = nullptr);
 
 /// Plays a scene headless as fast as it can and prints a summary. Returns the exit code.
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 
-/// Checks level files (every scene of the scene list when `files` is empty); prints every error.
+/// Checks level files (every scene of the scene list, the level checks and the template
+/// libraries when `files` is empty); prints every error.
 int ValidateLevels(const std::vector<std::string>& files, const std::string& levelsDir, std::ostream& out,
                    std::ostream& err);
 

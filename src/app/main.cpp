@@ -3,7 +3,25 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Play.h"
 #include "app/Runner.h"
+
+namespace {
+
+/// The window, or where it was left out of the build, a note and a headless run instead.
+int Play(const bc::PlayOptions& play) {
+#ifdef BARRICADE_WINDOW
+  return bc::PlayInWindow(play, std::cout, std::cerr);
+#else
+  std::cout << "barricade: built without the window (BARRICADE_WINDOW=OFF); playing headless.\n";
+  bc::RunOptions run = play.scene;
+  run.untilEnd = play.duration < 0.0;
+  run.duration = play.duration;
+  return bc::RunHeadless(run, std::cout, std::cerr);
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Barricade: a match-three puzzle that throws bombs at a zombie horde."};
@@ -22,25 +40,39 @@ int main(int argc, char** argv) {
   runCmd->add_flag("--until-end", run.untilEnd, "Run until the level is decided (at most --max-time)")
       ->excludes(durOpt);
   runCmd->add_option("--max-time", run.maxTime, "Cap of an --until-end run in seconds (default 900)");
-  runCmd->add_option("--input", run.inputFile, "Play timed pointer events from this file (see docs/input.md)");
+  auto* inputOpt =
+      runCmd->add_option("--input", run.inputFile, "Play timed pointer events from this file (see docs/input.md)");
+  runCmd->add_flag("--bot", run.bot, "Let the bot play the board (same seed, same game)")->excludes(inputOpt);
+  runCmd->add_option("--events", run.eventsFile, "Append the reports to the outside services to this file (JSON lines)");
   runCmd->add_option("--trace", run.traceFile, "Write the trace of the run (JSON lines) to this file");
   runCmd->add_option("--watch", run.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
 
   std::vector<std::string> files;
   auto* validateCmd = app.add_subcommand("validate", "Check level files; exits non-zero on any error.");
-  validateCmd->add_option("files", files, "Level files (default: every scene of the scene list)");
+  validateCmd->add_option("files", files,
+                           "Level files (default: every scene of the scene list and the template libraries)");
   validateCmd->add_option("--levels", levels, "Folder holding scenes.json (default: ./levels)");
 
-  auto* playCmd = app.add_subcommand("play", "Play in a window (not built yet: plays headless).");
-  playCmd->add_option("--level", run.level, "Build index of the scene to play");
+  bc::PlayOptions play;
+  auto* playCmd = app.add_subcommand("play", "Play in a window (the default with no subcommand).");
+  auto* playSceneOpt = playCmd->add_option("--scene", play.scene.sceneFile, "Level file to play");
+  playCmd->add_option("--level", play.scene.level, "Build index of the scene to play")->excludes(playSceneOpt);
   playCmd->add_option("--levels", levels, "Folder holding scenes.json (default: ./levels)");
+  playCmd->add_option("--seed", play.scene.seed, "Seed of the random engine");
+  playCmd->add_option("--duration", play.duration, "Close the window after this many seconds of game time");
+  playCmd->add_option("--shots", play.shotsDir, "Write PNG screenshots of the window to this folder");
+  playCmd->add_option("--shot-every", play.shotEvery, "Seconds of game time between screenshots (default 1)");
+  playCmd->add_option("--width", play.width, "Window width (default 540)")->check(CLI::PositiveNumber);
+  playCmd->add_option("--height", play.height, "Window height (default 960)")->check(CLI::PositiveNumber);
+  playCmd->add_option("--input", play.inputFile, "Play timed pointer events from this file (see docs/input.md)");
+  playCmd->add_flag("--bot", play.scene.bot, "Let the bot play the board, through the same pointer as a person");
+  playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
 
   CLI11_PARSE(app, argc, argv);
 
   run.levelsDir = bc::FindLevelsDir(levels, argv[0]);
   if (*validateCmd) return bc::ValidateLevels(files, run.levelsDir, std::cout, std::cerr);
   if (*runCmd) return bc::RunHeadless(run, std::cout, std::cerr);
-  std::cout << "barricade: there is no window yet; playing headless until the level is decided.\n";
-  run.untilEnd = true;
-  return bc::RunHeadless(run, std::cout, std::cerr);
+  play.scene.levelsDir = run.levelsDir;
+  return Play(play);
 }

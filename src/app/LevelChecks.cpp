@@ -1,0 +1,277 @@
+#include "app/LevelChecks.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "GameClasses.h"
+#include "board/Board.h"
+#include "horde/ZombieSpawner.h"
+#include "level/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Template.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/Navigation.h"
+
+namespace bc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Lines of one level, each starting with the file and the component's place.
+class Report {
+ public:
+  Report(std::string file, std::vector<std::string>& lines) : file_(std::move(file)), lines_(lines) {}
+  void Add(const Component& at, const char* cls, const std::string& field, const std::string& what) {
+    lines_.push_back(file_ + ": /objects" + at.Object()->Path() + "/" + cls + "." + field + ": " + what);
+  }
+
+ private:
+  std::string file_;
+  std::vector<std::string>& lines_;
+};
+
+std::string Point(const Vec3& p, bool withY = true) {
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(1);
+  s << "(" << p.x << ", ";
+  if (withY) s << p.y << ", ";
+  s << p.z << ")";
+  return s.str();
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// ---- The board -----------------------------------------------------------------------------
+
+struct WeaponKind {
+  const char* tag;
+  TemplateRef Board::*weapon;
+  const char* weaponField;
+  TemplateRef Board::*effect;
+  const char* effectField;
+};
+
+constexpr WeaponKind kWeaponKinds[] = {
+    {"bomb", &Board::Bomb, "Bomb", &Board::destroyEffect_Bomb, "destroyEffect_Bomb"},
+    {"granade", &Board::granade, "granade", &Board::destroyEffect_Granade, "destroyEffect_Granade"},
+    {"missile", &Board::missile, "missile", &Board::destroyEffect_Missile, "destroyEffect_Missile"},
+    {"bullet", &Board::bullet, "bullet", &Board::destroyEffect_Bullet, "destroyEffect_Bullet"},
+};
+
+std::set<std::string> KindsOf(const Board& board) {
+  std::set<std::string> kinds;
+  for (TemplateRef t : board.dots)
+    if (t) kinds.insert(t->root.tag);
+  return kinds;
+}
+
+void CheckBoard(const Board& board, Report& report) {
+  const std::set<std::string> kinds = KindsOf(board);
+  if (kinds.size() < 3) {
+    std::string names;
+    for (const auto& k : kinds) names += (names.empty() ? "" : ", ") + Quoted(k);
+    report.Add(board, "Board", "dots",
+               "the pieces are of " + std::to_string(kinds.size()) + " kind" + (kinds.size() == 1 ? "" : "s") +
+                   (names.empty() ? "" : " (" + names + ")") +
+                   "; a board needs at least three kinds (tags) or it is all lines and shuffles");
+  }
+  for (const WeaponKind& k : kWeaponKinds) {
+    if (!kinds.count(k.tag)) continue;
+    if (!(board.*k.weapon))
+      report.Add(board, "Board", k.weaponField,
+                 std::string("the board has ") + k.tag + " pieces but no weapon template for them to become");
+    if (!(board.*k.effect))
+      report.Add(board, "Board", k.effectField,
+                 std::string("the board has ") + k.tag + " pieces but no clearing effect for them");
+  }
+}
+
+// ---- The controller's icons ----------------------------------------------------------------
+
+bool HasBool(const SceneObject& icon, const std::string& name) {
+  for (const Animator* a : icon.GetComponents<Animator>())
+    if (std::find(a->bools.begin(), a->bools.end(), name) != a->bools.end()) return true;
+  return false;
+}
+
+void CheckIconList(const GameManager& gm, const std::vector<Ref<SceneObject>>& icons, const char* field,
+                   bool glow, Report& report) {
+  const int waves = gm.MaxWave_Iterations;
+  if (static_cast<int>(icons.size()) != waves)
+    report.Add(gm, "GameManager", field,
+               "holds " + std::to_string(icons.size()) + " icons for " + std::to_string(waves) +
+                   " waves; give exactly one per wave (MaxWave_Iterations)");
+  for (std::size_t k = 0; k < icons.size(); ++k) {
+    const std::string place = std::string(field) + "[" + std::to_string(k) + "]";
+    if (!icons[k]) {
+      report.Add(gm, "GameManager", place, "no icon for wave " + std::to_string(k + 1));
+    } else if (glow && !HasBool(*icons[k], "default")) {
+      report.Add(gm, "GameManager", place,
+                 icons[k]->Path() + " has no Animator with the bool \"default\" that lights it when the wave is beaten");
+    }
+  }
+}
+
+// ---- Buttons --------------------------------------------------------------------------------
+
+std::string OperationsOf(const SceneObject& target) {
+  std::string names;
+  for (const auto& c : target.Components())
+    if (const ClassInfo* cls = c->Class())
+      for (const auto& op : cls->operations) names += (names.empty() ? "" : ", ") + op.first;
+  return names.empty() ? "none" : names;
+}
+
+bool Offers(const SceneObject& target, const std::string& operation) {
+  for (const auto& c : target.Components())
+    if (const ClassInfo* cls = c->Class(); cls && cls->FindOperation(operation)) return true;
+  return false;
+}
+
+void CheckButton(const Button& button, Report& report) {
+  const SceneObject* target = button.target.Get();
+  if (!target) {
+    report.Add(button, "Button", "target", "the button calls " + Quoted(button.operation) + " on no object");
+    return;
+  }
+  if (!Offers(*target, button.operation))
+    report.Add(button, "Button", "operation",
+               target->Path() + " has no component with the operation " + Quoted(button.operation) +
+                   " (its components offer: " + OperationsOf(*target) + ")");
+}
+
+// ---- Spawners: can the horde walk to the wall? ---------------------------------------------
+
+/// A walker sent from a point to a wall point; it tells how close to the wall point it came.
+class ReachProbe {
+ public:
+  static constexpr double kStep = 1.0 / 30.0;
+  static constexpr int kMaxFrames = 300;   // 10 s at 12 m/s: further than any field
+  static constexpr float kArrived = 0.75f;  // from the nearest walkable point of the wall point
+
+  explicit ReachProbe(Engine& engine) : engine_(engine) {}
+
+  /// False when the start is not on walkable ground.
+  bool Walk(const Vec3& from, const Vec3& to, float& shortBy) {
+    SceneObject* o = engine_.CreateObject("Reach Probe");
+    o->SetActive(false);
+    o->GetTransform().SetPosition(from);
+    auto* agent = o->AddComponent<NavAgent>();
+    agent->speed = 12.0f;
+    agent->acceleration = 200.0f;
+    agent->radius = 0.3f;
+    o->SetActive(true);
+    agent->SetDestination(to);
+    bool onMesh = false;
+    for (int f = 0; f < kMaxFrames; ++f) {
+      engine_.Frame(kStep);
+      onMesh = onMesh || agent->IsOnNavMesh();
+      if (f > 2 && !agent->PathPending() && !agent->HasPath()) break;
+    }
+    shortBy = Gap(o->GetTransform().Position(), to);
+    engine_.Destroy(o);
+    engine_.Frame(kStep);
+    return onMesh;
+  }
+
+ private:
+  float Gap(const Vec3& at, const Vec3& to) const {
+    Vec3 goal = to;
+    if (const auto* nav = engine_.FindSystem<Navigation>()) nav->NearestPoint(to, goal);
+    return std::hypot(at.x - goal.x, at.z - goal.z);
+  }
+  Engine& engine_;
+};
+
+std::vector<Vec3> SpawnDisc(const ZombieSpawner& s) {
+  const Vec3 c = s.GetTransform().Position();
+  const float r = s.randomAimCircle * 0.98f;
+  return {c, c + Vec3(r, 0, 0), c - Vec3(r, 0, 0), c + Vec3(0, 0, r), c - Vec3(0, 0, r)};
+}
+
+void CheckSpawner(const ZombieSpawner& s, ReachProbe& probe, Report& report) {
+  std::set<std::size_t> offMesh;
+  const std::vector<Vec3> disc = SpawnDisc(s);
+  for (std::size_t k = 0; k < s.randomTargets.size(); ++k) {
+    const SceneObject* point = s.randomTargets[k].Get();
+    if (!point) continue;  // the loader reports empty entries
+    const Vec3 to = point->GetTransform().Position();
+    for (std::size_t d = 0; d < disc.size(); ++d) {
+      if (offMesh.count(d)) continue;
+      float shortBy = 0.0f;
+      if (!probe.Walk(disc[d], to, shortBy)) {
+        offMesh.insert(d);
+        report.Add(s, "ZombieSpawner", "randomAimCircle",
+                   "the spawn disc reaches " + Point(disc[d], false) +
+                       ", which is not on walkable ground (move the spawner or shrink the disc)");
+        continue;
+      }
+      if (shortBy > ReachProbe::kArrived) {
+        std::ostringstream gap;
+        gap.setf(std::ios::fixed);
+        gap.precision(1);
+        gap << shortBy;
+        report.Add(s, "ZombieSpawner", "randomTargets[" + std::to_string(k) + "]",
+                   "wall point " + point->Path() + " at " + Point(to) + " cannot be reached from the spawn disc at " +
+                       Point(disc[d], false) + " (the walk ends " + gap.str() + " m short)");
+        break;
+      }
+    }
+  }
+}
+
+/// The mesh stays as the load built it; hiding the scene keeps its behaviours from starting, so
+/// the probes walk alone.
+void HideScene(const std::vector<SceneObject*>& roots) {
+  for (SceneObject* o : roots) o->SetActive(false);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLevel(const SceneDesc& scene) {
+  RegisterAllClasses();
+  std::vector<std::string> lines;
+  Report report(scene.file, lines);
+  Engine engine;
+  InstallServices(engine);
+  engine.LoadSceneDesc(scene, 0, scene.name);
+  for (const Board* b : engine.FindAll<Board>(true)) CheckBoard(*b, report);
+  for (const GameManager* gm : engine.FindAll<GameManager>(true)) {
+    CheckIconList(*gm, gm->tickIcons, "tickIcons", false, report);
+    CheckIconList(*gm, gm->glowIcons, "glowIcons", true, report);
+  }
+  for (const Button* b : engine.FindAll<Button>(true)) CheckButton(*b, report);
+
+  const std::vector<ZombieSpawner*> spawners = engine.FindAll<ZombieSpawner>(true);
+  if (!spawners.empty()) {
+    HideScene(engine.Roots());
+    ReachProbe probe(engine);
+    for (const ZombieSpawner* s : spawners) CheckSpawner(*s, probe, report);
+  }
+  return lines;
+}
+
+std::vector<std::string> CheckTemplateLibraries(const std::string& dir, const std::vector<const SceneDesc*>& levels) {
+  std::vector<std::string> lines;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return lines;
+  std::set<fs::path> used;
+  for (const SceneDesc* level : levels)
+    for (const auto& [name, t] : level->templates) used.insert(fs::weakly_canonical(t->file, ec));
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files)
+    if (!used.count(fs::weakly_canonical(f, ec)))
+      lines.push_back(f.string() + ": no level includes this template library, so nothing checks it");
+  return lines;
+}
+
+}  // namespace bc

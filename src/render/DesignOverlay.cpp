@@ -1,0 +1,75 @@
+#include "render/DesignOverlay.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace bc {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318531f;
+
+bool ReadRadius(const FieldInfo& field, const Component& c, float& radius) {
+  if (field.isList) return false;
+  const FieldValue v = field.get(c);
+  if (field.kind == FieldKind::real) radius = v.f;
+  else if (field.kind == FieldKind::integer) radius = static_cast<float>(v.i);
+  else return false;
+  return std::isfinite(radius) && radius > 0.0f;
+}
+
+void Circle(std::vector<LineVertex>& out, const WireSphere& s, int segments, Vec3 a, Vec3 b) {
+  auto at = [&](int k) {
+    const float phi = kTwoPi * static_cast<float>(k) / static_cast<float>(segments);
+    return s.centre + (a * std::cos(phi) + b * std::sin(phi)) * s.radius;
+  };
+  for (int k = 0; k < segments; ++k) {
+    out.push_back({at(k), s.color});
+    out.push_back({at(k + 1), s.color});
+  }
+}
+
+}  // namespace
+
+const std::vector<DesignOverlay::RadiusField>& DesignOverlay::RadiusFields() {
+  static const std::vector<RadiusField> fields = {
+      {"Zombies.lookRadious", {1.0f, 0.35f, 0.3f}},
+      {"ZombieSpawner.randomAimCircle", {0.3f, 0.8f, 1.0f}},
+      {"Explosion.blastRadius", {1.0f, 0.75f, 0.2f}},
+  };
+  return fields;
+}
+
+std::vector<WireSphere> DesignOverlay::Collect(const Engine& engine) { return Collect(engine, RadiusFields()); }
+
+std::vector<WireSphere> DesignOverlay::Collect(const Engine& engine, const std::vector<RadiusField>& fields) {
+  std::vector<WireSphere> out;
+  for (const RadiusField& f : fields) {
+    const auto dot = f.name.find('.');
+    const ClassInfo* cls = Registry::Get().Find(f.name.substr(0, dot));
+    const FieldInfo* field = cls ? cls->FindField(f.name.substr(dot + 1)) : nullptr;
+    if (!field) continue;
+    engine.VisitType(cls->typeIndex, false, [&](Component& c) {
+      float radius = 0.0f;
+      if (ReadRadius(*field, c, radius))
+        out.push_back({c.GetTransform().Position(), radius, f.color, std::string(f.name)});
+      return true;
+    });
+  }
+  return out;
+}
+
+std::vector<LineVertex> DesignOverlay::Lines(const std::vector<WireSphere>& spheres, int segments) {
+  std::vector<LineVertex> out;
+  out.reserve(spheres.size() * 3 * 2 * static_cast<std::size_t>(segments));
+  for (const WireSphere& s : spheres) {
+    Circle(out, s, segments, kRight, kUp);
+    Circle(out, s, segments, kUp, kForward);
+    Circle(out, s, segments, kForward, kRight);
+  }
+  return out;
+}
+
+}  // namespace bc

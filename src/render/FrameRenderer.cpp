@@ -1,0 +1,58 @@
+#include "render/FrameRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "render/DesignOverlay.h"
+#include "render/UiLayout.h"
+#include "render/Window.h"
+
+namespace bc {
+
+std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window, std::string& error) {
+  std::unique_ptr<FrameRenderer> r(new FrameRenderer());
+  if (!r->scene_.Init(error) || !r->lines_.Init(error) || !r->ui_.Init(window.Native(), window.GlContext(), error))
+    return nullptr;
+  return r;
+}
+
+void FrameRenderer::Draw(const Engine& engine, const FrameLook& look) {
+  glViewport(0, 0, engine.ScreenWidth(), engine.ScreenHeight());
+  DrawScene(engine, look);
+  DrawUi(engine, look);
+}
+
+void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
+  const Camera* camera = Camera::Main(engine);
+  const Vec3 sky = camera ? camera->backgroundColor : Vec3(0.1f, 0.1f, 0.12f);
+  glClearColor(sky.x, sky.y, sky.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  overlaySpheres_ = 0;
+  if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
+  SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky};
+  shapes_.Collect(engine);
+  scene_.Draw(shapes_, view);
+  if (!look.designOverlay) return;
+  const auto spheres = DesignOverlay::Collect(engine);
+  overlaySpheres_ = spheres.size();
+  lines_.Draw(DesignOverlay::Lines(spheres), view.projection * view.view);
+}
+
+void FrameRenderer::DrawLegend() {
+  const auto& fields = DesignOverlay::RadiusFields();
+  int line = static_cast<int>(fields.size());
+  ui_.DrawNote("Design overlay (F1): " + std::to_string(overlaySpheres_) + " radii shown", line--, Vec3(1.0f));
+  for (const auto& f : fields) ui_.DrawNote("  " + std::string(f.name), line--, f.color);
+  // The navigation mesh is built inside the navigation service, which offers no way to read it.
+}
+
+void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
+  ui_.BeginFrame(engine.ScreenWidth(), engine.ScreenHeight());
+  ui_.DrawCanvas(UiLayout::Collect(engine));
+  if (look.designOverlay) DrawLegend();
+  if (look.paused) ui_.DrawPauseScreen();
+  ui_.EndFrame();
+}
+
+}  // namespace bc

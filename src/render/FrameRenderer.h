@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "render/LineRenderer.h"
+#include "render/SceneRenderer.h"
+#include "render/ShapeCollector.h"
+#include "render/UiRenderer.h"
+
+namespace bc {
+
+class Engine;
+class Window;
+
+/// How a frame is drawn beyond the scene itself.
+struct FrameLook {
+  bool paused = false;
+  bool designOverlay = false;
+};
+
+/// Draws one frame of an engine into a window: the scene through its main camera, the designer
+/// overlay when asked, the UI, and the pause screen.
+class FrameRenderer {
+ public:
+  /// Needs the window's context current; nullptr with the reason in `error`.
+  static std::unique_ptr<FrameRenderer> Create(Window& window, std::string& error);
+
+  void Draw(const Engine& engine, const FrameLook& look);
+  /// Shapes drawn in the last frame.
+  std::size_t ShapeCount() const { return shapes_.Total(); }
+
+ private:
+  FrameRenderer() = default;
+  void DrawScene(const Engine& engine, const FrameLook& look);
+  void DrawUi(const Engine& engine, const FrameLook& look);
+  void DrawLegend();
+
+  SceneRenderer scene_;
+  LineRenderer lines_;
+  UiRenderer ui_;
+  ShapeCollector shapes_;
+  std::size_t overlaySpheres_ = 0;
+};
+
+}  // namespace bc

@@ -1,0 +1,159 @@
+#include "render/SceneRenderer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/PrimitiveGeometry.h"
+
+namespace bc {
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;      // locations 2 to 5
+layout(location = 6) in mat3 iNormal;     // locations 6 to 8
+layout(location = 9) in vec3 iColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = iNormal * aNormal;
+  vColor = iColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+uniform vec3 uEye;
+uniform vec3 uSky;
+uniform vec3 uSunDirection;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float sun = max(dot(n, uSunDirection), 0.0);
+  float skyward = 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(vec3(0.30, 0.27, 0.24), uSky * 0.9 + 0.1, skyward) * 0.55;
+  vec3 toEye = normalize(uEye - vWorld);
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+  float shine = pow(max(dot(reflect(-uSunDirection, n), toEye), 0.0), 24.0) * 0.25;
+  vec3 lit = vColor * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8) + vec3(rim + shine);
+  float fog = smoothstep(35.0, 110.0, length(uEye - vWorld));
+  fragColor = vec4(mix(lit, uSky, fog), 1.0);
+}
+)";
+
+constexpr int kSphereRings = 14;
+constexpr int kRoundSegments = 24;
+
+MeshData MeshFor(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::box: return PrimitiveGeometry::Box();
+    case MeshKind::sphere: return PrimitiveGeometry::Sphere(kSphereRings, kRoundSegments);
+    case MeshKind::cylinder: return PrimitiveGeometry::Cylinder(kRoundSegments);
+    case MeshKind::cone: return PrimitiveGeometry::Cone(kRoundSegments);
+    case MeshKind::plane: return PrimitiveGeometry::Plane();
+  }
+  return {};
+}
+
+void InstanceAttribute(GLuint location, GLint components, std::size_t offset, GLsizei stride) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, 1);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (GpuMesh& m : meshes_) {
+    const GLuint buffers[] = {m.vertices, m.indices, m.instances};
+    glDeleteBuffers(3, buffers);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  if (!program_.Build(kVertex, kFragment, error)) return false;
+  for (std::size_t k = 0; k < kMeshKindCount; ++k) meshes_[k] = Upload(MeshFor(static_cast<MeshKind>(k)));
+  return true;
+}
+
+SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& mesh) const {
+  GpuMesh m;
+  m.indexCount = static_cast<int>(mesh.indices.size());
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glGenBuffers(1, &m.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.instances);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
+  for (GLuint column = 0; column < 4; ++column)
+    InstanceAttribute(2 + column, 4, offsetof(GpuInstance, model) + column * 4 * sizeof(float), stride);
+  for (GLuint column = 0; column < 3; ++column)
+    InstanceAttribute(6 + column, 3, offsetof(GpuInstance, normal) + column * 3 * sizeof(float), stride);
+  InstanceAttribute(9, 3, offsetof(GpuInstance, color), stride);
+  glBindVertexArray(0);
+  return m;
+}
+
+void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The camera's view mirrors z, so faces that wind counter-clockwise in the world wind
+  // clockwise on the screen.
+  glFrontFace(GL_CW);
+  program_.Use();
+  program_.Set("uViewProjection", view.projection * view.view);
+  program_.Set("uEye", view.eye);
+  program_.Set("uSky", view.sky);
+  program_.Set("uSunDirection", Normalize(Vec3(0.35f, 0.85f, -0.4f)));
+  for (std::size_t k = 0; k < kMeshKindCount; ++k) DrawGroup(meshes_[k], shapes.Instances(static_cast<MeshKind>(k)));
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<ShapeInstance>& instances) {
+  if (instances.empty()) return;
+  staging_.resize(instances.size());
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    const glm::mat3 linear(instances[i].model);
+    // A model squashed flat along an axis has no inverse; its own matrix still turns normals.
+    const glm::mat3 normal = std::fabs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+    std::memcpy(staging_[i].model, glm::value_ptr(instances[i].model), sizeof staging_[i].model);
+    std::memcpy(staging_[i].normal, glm::value_ptr(normal), sizeof staging_[i].normal);
+    std::memcpy(staging_[i].color, glm::value_ptr(instances[i].color), sizeof staging_[i].color);
+  }
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(GpuInstance)), staging_.data(),
+               GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(staging_.size()));
+}
+
+}  // namespace bc

@@ -1,0 +1,82 @@
+#include "render/ShapeCollector.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Shape.h"
+#include "render/ProceduralPose.h"
+
+namespace bc {
+
+namespace {
+
+Mat4 LocalMatrix(const Transform& t) {
+  return glm::scale(glm::translate(Mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()),
+                    t.LocalScale());
+}
+
+Mat4 PoseOf(const SceneObject& object) {
+  // A disabled animator keeps its state and its time stands still: the model freezes mid-pose.
+  const auto* animator = object.GetComponent<Animator>();
+  if (!animator || animator->CurrentState().empty()) return Mat4(1.0f);
+  return ProceduralPose::For(animator->CurrentState(), animator->StateTime());
+}
+
+Mat4 Placed(const Mat4& world, const Vec3& centre, const Vec3& size) {
+  return glm::scale(glm::translate(world, centre), size);
+}
+
+}  // namespace
+
+void ShapeCollector::Collect(const Engine& engine) {
+  for (auto& list : byKind_) list.clear();
+  worldCache_.clear();
+  engine.VisitClass<Shape>(false, [&](Shape& shape) {
+    if (shape.Enabled()) AddShape(shape, PosedWorld(*shape.Object()));
+    return true;
+  });
+}
+
+std::size_t ShapeCollector::Total() const {
+  std::size_t n = 0;
+  for (const auto& list : byKind_) n += list.size();
+  return n;
+}
+
+Mat4 ShapeCollector::PosedWorld(const SceneObject& object) {
+  if (auto it = worldCache_.find(&object); it != worldCache_.end()) return it->second;
+  const SceneObject* parent = object.GetTransform().Parent();
+  const Mat4 above = parent ? PosedWorld(*parent) : Mat4(1.0f);
+  const Mat4 world = above * LocalMatrix(object.GetTransform()) * PoseOf(object);
+  worldCache_.emplace(&object, world);
+  return world;
+}
+
+void ShapeCollector::AddShape(const Shape& shape, const Mat4& world) {
+  const Vec3& size = shape.size;
+  switch (shape.kind) {
+    case ShapeKind::box: Push(MeshKind::box, Placed(world, shape.offset, size), shape.color); break;
+    case ShapeKind::sphere: Push(MeshKind::sphere, Placed(world, shape.offset, size), shape.color); break;
+    case ShapeKind::cylinder: Push(MeshKind::cylinder, Placed(world, shape.offset, size), shape.color); break;
+    case ShapeKind::cone: Push(MeshKind::cone, Placed(world, shape.offset, size), shape.color); break;
+    case ShapeKind::plane:
+      Push(MeshKind::plane, Placed(world, shape.offset, Vec3(size.x, 1.0f, size.z)), shape.color);
+      break;
+    case ShapeKind::capsule: {
+      // Round ends as wide as the capsule, so that stretching it does not squash them.
+      const float endHeight = std::min(std::max(size.x, size.z), size.y);
+      const float middle = size.y - endHeight;
+      const Vec3 end(size.x, endHeight, size.z);
+      const Vec3 up(0.0f, middle * 0.5f, 0.0f);
+      Push(MeshKind::sphere, Placed(world, shape.offset + up, end), shape.color);
+      Push(MeshKind::sphere, Placed(world, shape.offset - up, end), shape.color);
+      if (middle > 0.0f) Push(MeshKind::cylinder, Placed(world, shape.offset, Vec3(size.x, middle, size.z)), shape.color);
+      break;
+    }
+  }
+}
+
+}  // namespace bc

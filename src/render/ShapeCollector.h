@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace bc {
+
+class Engine;
+class SceneObject;
+class Shape;
+
+/// The unit meshes that shapes are drawn with; a capsule is a cylinder and two spheres.
+enum class MeshKind : int { box, sphere, cylinder, cone, plane };
+inline constexpr std::size_t kMeshKindCount = 5;
+
+/// One primitive to draw: the unit mesh's model matrix and its colour.
+struct ShapeInstance {
+  Mat4 model{1.0f};
+  Vec3 color{1.0f};
+};
+
+/// Gathers what a frame draws from the scene's shapes, grouped by unit mesh so that each group
+/// is one instanced draw call. Models carrying an animator are posed by its state.
+class ShapeCollector {
+ public:
+  /// Every enabled shape on an active object, in creation order within each group.
+  void Collect(const Engine& engine);
+  const std::vector<ShapeInstance>& Instances(MeshKind kind) const {
+    return byKind_[static_cast<std::size_t>(kind)];
+  }
+  std::size_t Total() const;
+
+  /// The object's world matrix with the pose of every animator on it and above it.
+  Mat4 PosedWorld(const SceneObject& object);
+
+ private:
+  void AddShape(const Shape& shape, const Mat4& world);
+  void Push(MeshKind kind, const Mat4& model, const Vec3& color) {
+    byKind_[static_cast<std::size_t>(kind)].push_back({model, color});
+  }
+
+  std::array<std::vector<ShapeInstance>, kMeshKindCount> byKind_;
+  std::unordered_map<const SceneObject*, Mat4> worldCache_;  // for one Collect
+};
+
+}  // namespace bc

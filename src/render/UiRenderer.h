@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "render/UiLayout.h"
+
+struct SDL_Window;
+struct ImFont;
+
+namespace bc {
+
+/// Draws the game's UI with Dear ImGui: labels as big outlined text, sliders as rounded bars,
+/// buttons as rounded plates; no windows, no chrome. Positions and sizes are the engine's
+/// screen pixels (origin bottom left), converted to ImGui's coordinates here.
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  bool Init(SDL_Window* window, void* glContext, std::string& error);
+  /// Starts a UI frame for an engine screen of this size.
+  void BeginFrame(int screenWidth, int screenHeight);
+  void DrawCanvas(const std::vector<UiElement>& elements);
+  /// The dimmed screen shown while the game is paused.
+  void DrawPauseScreen();
+  /// A line of small text in the bottom left corner, `line` lines up from the bottom (the
+  /// designer overlay's legend).
+  void DrawNote(const std::string& text, int line, Vec3 color);
+  /// Renders the frame's UI into the current framebuffer.
+  void EndFrame();
+
+ private:
+  struct Point {
+    float x, y;
+  };
+  Point ToUi(Vec2 screen) const;
+  float ToUi(float pixels) const { return pixels * pixelToUi_; }
+  void DrawSlider(const UiElement& e);
+  void DrawButton(const UiElement& e);
+  void DrawLabel(const UiElement& e);
+  void Text(const std::string& text, Point centre, float size, Vec3 color);
+
+  bool ready_ = false;
+  ImFont* font_ = nullptr;
+  float screenHeight_ = 0.0f;
+  float pixelToUi_ = 1.0f;  // engine (drawable) pixels to window coordinates
+};
+
+}  // namespace bc

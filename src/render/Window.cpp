@@ -1,0 +1,115 @@
+#include "render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "render/PointerTracker.h"
+
+namespace bc {
+
+namespace {
+
+PointerTracker::MouseButton ButtonOf(Uint8 sdlButton) {
+  if (sdlButton == SDL_BUTTON_LEFT) return PointerTracker::MouseButton::primary;
+  if (sdlButton == SDL_BUTTON_RIGHT) return PointerTracker::MouseButton::secondary;
+  return PointerTracker::MouseButton::other;
+}
+
+void HandleKey(const SDL_KeyboardEvent& key, WindowCommands& commands) {
+  if (key.repeat) return;
+  switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_p: commands.togglePause = true; break;
+    case SDLK_F1: commands.toggleOverlay = true; break;
+    default: break;
+  }
+}
+
+/// Touch screens also send made-up mouse events for the first finger; the fingers are followed
+/// on their own, so those are dropped.
+bool FromTouch(Uint32 which) { return which == SDL_TOUCH_MOUSEID; }
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                settings.width, settings.height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+  w->renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+WindowCommands Window::Poll(PointerTracker& pointer) {
+  WindowCommands commands;
+  pointer.SetWindowSize(Size());
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: commands.quit = true; break;
+      case SDL_KEYDOWN: HandleKey(e.key, commands); break;
+      case SDL_MOUSEMOTION:
+        if (!FromTouch(e.motion.which)) pointer.MouseMoved(Vec2(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (!FromTouch(e.button.which))
+          pointer.MouseButtonChanged(ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                                     Vec2(e.button.x, e.button.y));
+        break;
+      case SDL_FINGERDOWN: pointer.FingerDown(e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y)); break;
+      case SDL_FINGERMOTION: pointer.FingerMoved(e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y)); break;
+      case SDL_FINGERUP: pointer.FingerUp(e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y)); break;
+      default: break;
+    }
+  }
+  return commands;
+}
+
+int Window::DrawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::DrawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+Vec2 Window::Size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace bc

@@ -1,0 +1,159 @@
+// The level checks beyond the loader's: each on a small level that breaks exactly one rule, and
+// the same level mended, which passes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "app/LevelChecks.h"
+
+namespace bc::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+// A field of walkable ground from z = 0 to z = 30 with a wall of rock across it at z = 15, which a
+// gap at the east end lets the horde pass; the spawner stands at the far end.
+constexpr const char* kSmallLevel = R"({
+  "templates": {
+    "A": { "tag": "bomb",   "components": [ { "type": "Dot" } ] },
+    "B": { "tag": "bullet", "components": [ { "type": "Dot" } ] },
+    "C": { "tag": "rock",   "components": [ { "type": "Dot" } ] },
+    "Gun": { "components": [ { "type": "Bullet", "speed": 10 } ] },
+    "Boom": { "components": [ { "type": "Bomb" } ] },
+    "Flash": { "components": [ { "type": "Demo" } ] },
+    "Z": { "tag": "zombie", "components": [ { "type": "Zombies" } ] }
+  },
+  "objects": [
+    { "name": "Field", "position": [0, 0, 15], "components": [ { "type": "NavSurface", "size": [20, 0.2, 30], "center": [0, -0.1, 0] } ] },
+    { "name": "Ridge", "position": [-2, 0, 15], "components": [ { "type": "NavObstacle", "size": [RIDGE, 2, 1], "center": [0, 1, 0] } ] },
+    { "name": "Board", "components": [ { "type": "Board", "width": 5, "height": 5, "dots": DOTS,
+        "Bomb": "Boom", "destroyEffect_Bomb": BOMB_EFFECT, "bullet": BULLET, "destroyEffect_Bullet": "Flash" } ] },
+    { "name": "Points", "children": [ { "name": "P1", "position": [-3, 0, 2] }, { "name": "P2", "position": [3, 0, 2] } ] },
+    { "name": "Spawner", "position": [0, 0, 27], "components": [ { "type": "ZombieSpawner", "zombies_1": "Z",
+        "randomTargets": ["Points/P1", "Points/P2"], "randomAimCircle": CIRCLE } ] },
+    { "name": "Menu", "components": [ { "type": "Button", "target": "Charge", "operation": "OPERATION" } ] },
+    { "name": "Charge", "components": [ { "type": "Explosion" } ] }
+  ]
+})";
+
+struct Variant {
+  std::string ridge = "14";  // leaves a gap of 3 m at the east end
+  std::string dots = R"(["A", "B", "C"])";
+  std::string bombEffect = R"("Flash")";
+  std::string bullet = R"("Gun")";
+  std::string circle = "2";
+  std::string operation = "Detonate";
+};
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+std::vector<std::string> Check(const Variant& v) {
+  std::string text = kSmallLevel;
+  ReplaceAll(text, "RIDGE", v.ridge);
+  ReplaceAll(text, "DOTS", v.dots);
+  ReplaceAll(text, "BOMB_EFFECT", v.bombEffect);
+  ReplaceAll(text, "BULLET", v.bullet);
+  ReplaceAll(text, "CIRCLE", v.circle);
+  ReplaceAll(text, "OPERATION", v.operation);
+  auto scene = ParseLevel(text, "small.json");
+  if (!scene) return {"the level did not load"};
+  return CheckLevel(*scene);
+}
+
+TEST(LevelPlayChecks, AMendedLevelPasses) { EXPECT_THAT(Check(Variant{}), IsEmpty()); }
+
+TEST(LevelPlayChecks, AWallPointBehindAClosedRidgeCannotBeReached) {
+  Variant v;
+  v.ridge = "24";  // the ridge now spans the whole field
+  const auto lines = Check(v);
+  ASSERT_THAT(lines, SizeIs(2));
+  EXPECT_THAT(lines[0], HasSubstr("small.json: /objects/Spawner/ZombieSpawner.randomTargets[0]: wall point /Points/P1"));
+  EXPECT_THAT(lines[0], HasSubstr("cannot be reached from the spawn disc"));
+  EXPECT_THAT(lines[1], HasSubstr("/objects/Spawner/ZombieSpawner.randomTargets[1]: wall point /Points/P2"));
+}
+
+TEST(LevelPlayChecks, ASpawnDiscReachingOffTheGroundIsReported) {
+  Variant v;
+  v.circle = "6";  // from z = 27 the disc reaches z = 33, past the field's end at 30
+  const auto lines = Check(v);
+  ASSERT_THAT(lines, SizeIs(1));
+  EXPECT_THAT(lines[0], HasSubstr("/objects/Spawner/ZombieSpawner.randomAimCircle: the spawn disc reaches (0.0, 32.9)"));
+  EXPECT_THAT(lines[0], HasSubstr("not on walkable ground"));
+}
+
+TEST(LevelPlayChecks, ABoardOfTwoKindsIsRefused) {
+  Variant v;
+  v.dots = R"(["A", "B", "B"])";
+  EXPECT_THAT(Check(v), ElementsAre(HasSubstr("small.json: /objects/Board/Board.dots: the pieces are of 2 kinds "
+                                              "(\"bomb\", \"bullet\"); a board needs at least three kinds")));
+}
+
+TEST(LevelPlayChecks, AWeaponKindNeedsItsWeaponAndItsEffect) {
+  Variant v;
+  v.bombEffect = "null";
+  v.bullet = "null";
+  EXPECT_THAT(Check(v),
+              ElementsAre(HasSubstr("/objects/Board/Board.destroyEffect_Bomb: the board has bomb pieces but no clearing effect"),
+                          HasSubstr("/objects/Board/Board.bullet: the board has bullet pieces but no weapon template")));
+}
+
+TEST(LevelPlayChecks, ARockNeedsNoWeapon) {
+  Variant v;
+  v.dots = R"(["A", "C", "C", "B"])";
+  EXPECT_THAT(Check(v), IsEmpty());
+}
+
+TEST(LevelPlayChecks, AButtonMustNameAnOperationOfItsTarget) {
+  Variant v;
+  v.operation = "NextScene";  // an operation of the level controller, not of the charge
+  EXPECT_THAT(Check(v), ElementsAre(HasSubstr("small.json: /objects/Menu/Button.operation: /Charge has no component "
+                                              "with the operation \"NextScene\" (its components offer: Detonate)")));
+}
+
+// The controller's icons, on a level without a horde: one of each per wave, glow icons with "default".
+std::vector<std::string> CheckIcons(const std::string& ticks, const std::string& glows) {
+  std::string text = R"({ "objects": [
+    { "name": "Cam", "components": [ { "type": "Camera" } ] },
+    { "name": "Wall", "components": [ { "type": "WallHealth", "healthText": "Label", "healthText_TM": "Label",
+                                         "wallHealthSlider": "Bar" } ] },
+    { "name": "Bar", "components": [ { "type": "Slider" } ] },
+    { "name": "Label", "components": [ { "type": "TextLabel" } ] },
+    { "name": "Line" }, { "name": "Mark" }, { "name": "Lose" }, { "name": "Win" },
+    { "name": "T1" }, { "name": "T2" }, { "name": "T3" },
+    { "name": "G1", "components": [ { "type": "Animator", "states": ["Dim"], "bools": ["default"] } ] },
+    { "name": "G2", "components": [ { "type": "Animator", "states": ["Dim"], "bools": ["default"] } ] },
+    { "name": "G3", "components": [ { "type": "Animator", "states": ["Dim"], "bools": ["lit"] } ] },
+    { "name": "Controller", "components": [ { "type": "GameManager", "MaxWave_Iterations": 2,
+      "wallHealth": "Wall", "Camera": "Cam", "waveSlider": "Bar", "healthText_TM": "Label", "finishLine": "Line",
+      "finishLineTarget": "Mark", "Lose_UI": "Lose", "Win_UI": "Win", "tickIcons": TICKS, "glowIcons": GLOWS } ] }
+  ] })";
+  ReplaceAll(text, "TICKS", ticks);
+  ReplaceAll(text, "GLOWS", glows);
+  auto scene = ParseLevel(text, "icons.json");
+  if (!scene) return {"the level did not load"};
+  return CheckLevel(*scene);
+}
+
+TEST(LevelPlayChecks, IconsHoldOnePerWave) {
+  EXPECT_THAT(CheckIcons(R"(["T1", "T2"])", R"(["G1", "G2"])"), IsEmpty());
+  EXPECT_THAT(CheckIcons(R"(["T1", "T2", "T3"])", R"(["G1", "G2", "G1"])"),
+              ElementsAre(HasSubstr("icons.json: /objects/Controller/GameManager.tickIcons: holds 3 icons for 2 waves"),
+                          HasSubstr("/objects/Controller/GameManager.glowIcons: holds 3 icons for 2 waves")));
+}
+
+TEST(LevelPlayChecks, GlowIconsNeedTheirDefaultBool) {
+  EXPECT_THAT(CheckIcons(R"(["T1", "T2"])", R"(["G1", "G3"])"),
+              ElementsAre(HasSubstr("/objects/Controller/GameManager.glowIcons[1]: /G3 has no Animator with the bool "
+                                    "\"default\"")));
+}
+
+}  // namespace
+}  // namespace bc::test
