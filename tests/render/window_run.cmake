@@ -1,4 +1,5 @@
-# Plays a scene in the window for 6 s of game time, a screenshot every 2 s, then checks them.
+# Plays a scene in the window (6 s of game time and a screenshot every 2 s unless DURATION and
+# SHOT_EVERY say otherwise), then checks the screenshots.
 # On the display given by DISPLAY when there is one (CI runs the tests under xvfb-run), else on
 # a virtual screen started with xvfb-run; skipped when there is neither. Drawing is always by
 # Mesa's software renderer, so that the pictures do not depend on the machine's GPU.
@@ -24,9 +25,16 @@ if(PRELOAD)
   set(program env LD_PRELOAD=${PRELOAD} ${BIN})
 endif()
 
+if(NOT DURATION)
+  set(DURATION 6)
+endif()
+if(NOT SHOT_EVERY)
+  set(SHOT_EVERY 2)
+endif()
 file(REMOVE_RECURSE ${OUT})
 execute_process(
-  COMMAND ${launcher} ${program} play --scene ${SCENE} --duration 6 --shots ${OUT} --shot-every 2 ${EXTRA}
+  COMMAND ${launcher} ${program} play --scene ${SCENE} --duration ${DURATION} --shots ${OUT} --shot-every ${SHOT_EVERY}
+          ${EXTRA}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
 message("${out}")
 if(NOT rc EQUAL 0)
