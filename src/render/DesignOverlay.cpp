@@ -1,5 +1,7 @@
 #include "render/DesignOverlay.h"
 
+#include "platform/navigation/Navigation.h"
+
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -57,6 +59,19 @@ std::vector<WireSphere> DesignOverlay::Collect(const Engine& engine, const std::
         out.push_back({c.GetTransform().Position(), radius, f.color, std::string(f.name)});
       return true;
     });
+  }
+  return out;
+}
+
+std::vector<LineVertex> DesignOverlay::NavMeshLines(const Engine& engine) {
+  std::vector<LineVertex> out;
+  const Navigation* navigation = engine.FindSystem<Navigation>();
+  if (!navigation) return out;
+  const Vec3 lift(0.0f, 0.03f, 0.0f);  // above the ground it lies on, so that it shows
+  const Vec3 color(1.0f, 0.4f, 1.0f);  // apart from the radii' red, blue and yellow
+  for (const auto& [a, b] : navigation->MeshEdges()) {
+    out.push_back({a + lift, color});
+    out.push_back({b + lift, color});
   }
   return out;
 }

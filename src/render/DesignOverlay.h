@@ -36,6 +36,9 @@ class DesignOverlay {
   static std::vector<WireSphere> Collect(const Engine& engine, const std::vector<RadiusField>& fields);
   /// Three great circles (in the xy, yz and zx planes) per sphere, as line segments.
   static std::vector<LineVertex> Lines(const std::vector<WireSphere>& spheres, int segments = 48);
+  /// The walkable polygons of the navigation mesh, outlined a little above the ground; empty
+  /// when the scene has no mesh.
+  static std::vector<LineVertex> NavMeshLines(const Engine& engine);
 };
 
 }  // namespace bc

@@ -36,15 +36,18 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);
   overlaySpheres_ = spheres.size();
-  lines_.Draw(DesignOverlay::Lines(spheres), view.projection * view.view);
+  std::vector<LineVertex> lines = DesignOverlay::Lines(spheres);
+  const std::vector<LineVertex> mesh = DesignOverlay::NavMeshLines(engine);
+  lines.insert(lines.end(), mesh.begin(), mesh.end());
+  lines_.Draw(lines, view.projection * view.view);
 }
 
 void FrameRenderer::DrawLegend() {
   const auto& fields = DesignOverlay::RadiusFields();
   int line = static_cast<int>(fields.size());
-  ui_.DrawNote("Design overlay (F1): " + std::to_string(overlaySpheres_) + " radii shown", line--, Vec3(1.0f));
+  ui_.DrawNote("Design overlay (F1): " + std::to_string(overlaySpheres_) + " radii shown, navigation mesh in magenta",
+               line--, Vec3(1.0f));
   for (const auto& f : fields) ui_.DrawNote("  " + std::string(f.name), line--, f.color);
-  // The navigation mesh is built inside the navigation service, which offers no way to read it.
 }
 
 void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {

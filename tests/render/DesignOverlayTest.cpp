@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "render/DesignOverlay.h"
+#include "platform/navigation/NavigationClasses.h"
 
 namespace bc::test {
 namespace {
@@ -75,6 +76,25 @@ TEST(DesignOverlayFields, EveryRadiusOfARegisteredClassIsANumber) {
     const FieldInfo* field = cls->FindField(f.name.substr(dot + 1));
     ASSERT_NE(field, nullptr) << f.name << " is no longer a field of its class";
     EXPECT_TRUE(field->kind == FieldKind::real || field->kind == FieldKind::integer) << f.name;
+  }
+}
+
+TEST(DesignOverlayMesh, OutlinesTheWalkableGroundAndNothingWithoutAMesh) {
+  RegisterAllClasses();
+  Engine engine;
+  EXPECT_TRUE(DesignOverlay::NavMeshLines(engine).empty()) << "no navigation service";
+  InstallNavigation(engine);
+  auto scene = ParseLevel(R"({ "objects": [
+    { "name": "Field", "components": [ { "type": "NavSurface", "size": [10, 0.2, 6], "center": [0, -0.1, 0] } ] } ] })");
+  ASSERT_TRUE(scene);
+  LoadInto(engine, *scene);
+  const auto lines = DesignOverlay::NavMeshLines(engine);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.size() % 2, 0u) << "segments come in pairs of ends";
+  for (const LineVertex& v : lines) {
+    EXPECT_LE(std::abs(v.position.x), 5.01f);
+    EXPECT_LE(std::abs(v.position.z), 3.01f);
+    EXPECT_NEAR(v.position.y, 0.03f, 0.1f);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/navigation/Navigation.h"
 
+#include <DetourNavMesh.h>
+
 #include <algorithm>
 
 #include "platform/navigation/NavAgent.h"
@@ -103,6 +105,30 @@ void Navigation::Leave(NavAgent& agent) {
 
 void Navigation::ResetTarget(NavAgent& agent) {
   if (crowd_) crowd_->ResetTarget(agent);
+}
+
+}  // namespace bc
+
+namespace bc {
+
+std::vector<std::pair<Vec3, Vec3>> Navigation::MeshEdges() const {
+  std::vector<std::pair<Vec3, Vec3>> edges;
+  if (!mesh_) return edges;
+  const dtNavMesh& mesh = *mesh_;
+  for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh.getTile(t);
+    if (!tile || !tile->header) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      for (int v = 0; v < poly.vertCount; ++v) {
+        const float* a = &tile->verts[poly.verts[v] * 3];
+        const float* b = &tile->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
+        edges.emplace_back(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]));
+      }
+    }
+  }
+  return edges;
 }
 
 }  // namespace bc

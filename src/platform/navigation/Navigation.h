@@ -33,6 +33,9 @@ class Navigation : public EngineSystem {
   const NavSettings& Settings() const { return settings_; }
   /// The walkable point nearest `point`, within the settings' search extent.
   bool NearestPoint(const Vec3& point, Vec3& out) const;
+  /// The edges of every walkable polygon of the mesh, as pairs of world points (for the
+  /// designer overlay); empty without a mesh.
+  std::vector<std::pair<Vec3, Vec3>> MeshEdges() const;
   /// Agents that walk in the crowd now.
   std::size_t CrowdSize() const;
   const NavCrowd* Crowd() const { return crowd_.get(); }
