@@ -58,6 +58,39 @@ TEST_F(BoardTest, GenerationMakesNoLineWithThreeOrMoreKinds) {
     }
 }
 
+TEST_F(BoardTest, GenerationDrawsOnceAndRedrawsAtMostAHundredTimesPerCellInScanOrder) {
+  // With two kinds some cells cannot avoid a line: they take 101 draws and keep the last one.
+  for (const char* kinds : {"xy", "xyz"})
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(::testing::Message() << kinds << " seed " << seed);
+      Load(Generated(5, 6, kinds), seed);
+      const std::string letters = kinds;
+      Random replay(seed);
+      std::vector<std::vector<char>> grid(5, std::vector<char>(6, '.'));
+      auto completes = [&](int c, int r, char k) {
+        return (c >= 2 && grid[c - 1][r] == k && grid[c - 2][r] == k) ||
+               (r >= 2 && grid[c][r - 1] == k && grid[c][r - 2] == k);
+      };
+      int stuck = 0;
+      for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 6; ++r) {
+          char k = letters[static_cast<std::size_t>(replay.Range(0, static_cast<int>(letters.size())))];
+          int redraws = 0;
+          for (; redraws < 100 && completes(c, r, k); ++redraws)
+            k = letters[static_cast<std::size_t>(replay.Range(0, static_cast<int>(letters.size())))];
+          stuck += redraws == 100;
+          grid[c][r] = k;
+        }
+      if (board().IsDeadLocked() || CountLog("DEAD LOCKED!!!!!!") > 0) continue;  // reshuffled
+      // Not shuffled: the grid is exactly the replayed one, and no further number was drawn.
+      for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 6; ++r) EXPECT_EQ(board().At(c, r)->Tag(), std::string(1, grid[c][r])) << c << ", " << r;
+      if (letters.size() == 2 && stuck > 0) {
+        EXPECT_EQ(engine->Rng().Range(0, 1 << 30), replay.Range(0, 1 << 30));
+      }
+    }
+}
+
 TEST_F(BoardTest, NewPiecesAreCreatedOffsetAlongTheRowsAndSettleInTheirCells) {
   Load(Generated(3, 4, "xyz", "\"offset\": 3"));
   SceneObject* p = board().At(1, 2);

@@ -137,6 +137,35 @@ TEST_F(Waves, ZombiesStartOnTheDiscFacingTheirWallPoint) {
   }
 }
 
+// Each zombie draws its spawn point first (a point in the unit ball, scaled by randomAimCircle,
+// whose x and y lie on the ground as x and z), then its wall point; replaying the same draws
+// gives the same zombies.
+TEST_F(Waves, EachZombieDrawsItsSpotOnTheDiscAndThenItsWallPoint) {
+  Start(std::string(kThreePoints) + R"(, "noOfTRoops": 6, "MaxWave": 1)");
+  const Vec3 centre = spawner->GetTransform().Position();
+  int previous = 0;  // the wall point index starts at 0
+  while (!spawner->nextWave && engine.Now() - firstFrame < 10.0) {
+    Random replay = engine.Rng();
+    const std::size_t before = watcher.zombies.size();
+    engine.Frame(kFrame60);
+    if (watcher.zombies.size() == before) continue;
+    ASSERT_EQ(watcher.zombies.size(), before + 1);
+    const Vec3 u = replay.InsideUnitSphere() * 3.0f;
+    int index = previous;
+    while (index == previous) index = replay.Range(0, 3);
+    previous = index;
+    const SceneObject* zombie = watcher.zombies.back().Get();
+    const Vec3 spot = zombie->GetTransform().Position();
+    EXPECT_FLOAT_EQ(spot.x, centre.x + u.x) << "zombie " << before;
+    EXPECT_FLOAT_EQ(spot.y, centre.y) << "zombie " << before;
+    EXPECT_FLOAT_EQ(spot.z, centre.z + u.y) << "zombie " << before;
+    EXPECT_EQ(spawner->targetXZPos, spot);
+    EXPECT_EQ(spawner->no, index);
+    EXPECT_EQ(TargetOf(watcher.zombies.back())->Name(), "P" + std::to_string(index)) << "zombie " << before;
+  }
+  EXPECT_EQ(watcher.zombies.size(), 6u);
+}
+
 TEST_F(Waves, TwoWallPointsAlternateStartingWithTheSecondAcrossWaves) {
   Start(std::string(kTwoPoints) + R"(, "noOfTRoops": 3, "MaxWave": 2)");
   WaitForWaveOut();

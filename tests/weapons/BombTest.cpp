@@ -270,6 +270,27 @@ TEST_F(BombFlight, TumbleTurnsTheModelALittleEveryFrameButNotTheFlight) {
   EXPECT_GT(turned, 60);
 }
 
+// The tumble draws three whole angles 0 … 359, in the order x, y, z, and turns the model by them
+// times rotateSpeed · Δt about its own axes.
+TEST_F(BombFlight, TumbleTurnsByThreeDrawnWholeAnglesAboutTheModelsOwnAxes) {
+  Bomb* bomb = Launch("Bomb", Vec3(0.0f), Vec3(0.0f, 0.0f, 10.0f));
+  bomb->rotateSpeed = 3.0f;
+  const Ref<Bomb> alive(bomb);
+  Transform& model = bomb->GetTransform().Child(0)->GetTransform();
+  engine.Frame(kFrame60);
+  for (int frame = 0; frame < 30 && alive; ++frame) {
+    Random replay = engine.Rng();
+    const Quat before = model.LocalRotation();
+    engine.Frame(kFrame60);
+    ASSERT_TRUE(alive);
+    const float a = static_cast<float>(replay.Range(0, 360));
+    const float b = static_cast<float>(replay.Range(0, 360));
+    const float c = static_cast<float>(replay.Range(0, 360));
+    const Quat expected = before * EulerDegrees(Vec3(a, b, c) * 3.0f * kDt);
+    EXPECT_LT(Angle(model.LocalRotation(), expected), 0.01f) << "frame " << frame;
+  }
+}
+
 TEST_F(BombFlight, MissileTurnsItsModelOnlyAfterHalfItsFlightLessATenth) {
   const Vec3 target(0.0f, 0.0f, 10.0f);
   Bomb* bomb = Launch("Missile", Vec3(0.0f), target);
