@@ -77,7 +77,7 @@ void Board::Describe(ClassBuilder<Board>& c) {
   c.Field("missile", &Board::missile);
   c.Field("bullet", &Board::bullet);
   c.Operation("DestroyMatches", &Board::DestroyMatches);
-  c.Validate([](const Board& board, const ObjectDesc& object, std::vector<std::string>& problems) {
+  c.Validate([](const Board& board, const ComponentDesc&, const ObjectDesc& object, std::vector<std::string>& problems) {
     CheckPieceTemplates(board, problems);
     CheckPlacedPieces(board, object, object.name, problems);
   });

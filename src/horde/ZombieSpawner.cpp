@@ -14,17 +14,13 @@ namespace {
 
 /// The wall points a level gives a spawner: at least one (with one, every zombie takes it), none
 /// left empty.
-void CheckWallPoints(const ObjectDesc& object, std::vector<std::string>& problems) {
-  const ClassInfo* spawner = Registry::Get().FindByType(TypeIndexOf<ZombieSpawner>());
-  for (const ComponentDesc& c : object.components) {
-    if (c.cls != spawner) continue;
-    const FieldValue points = EffectiveValue(c, "randomTargets");
-    if (points.list.empty())
-      problems.push_back("randomTargets: expected at least one wall point for the zombies to walk to, got none");
-    for (std::size_t k = 0; k < points.list.size(); ++k)
-      if (points.list[k].s.empty())
-        problems.push_back("randomTargets[" + std::to_string(k) + "]: expected a wall point, got null");
-  }
+void CheckWallPoints(const ComponentDesc& spawner, std::vector<std::string>& problems) {
+  const FieldValue points = EffectiveValue(spawner, "randomTargets");
+  if (points.list.empty())
+    problems.push_back("randomTargets: expected at least one wall point for the zombies to walk to, got none");
+  for (std::size_t k = 0; k < points.list.size(); ++k)
+    if (points.list[k].s.empty())
+      problems.push_back("randomTargets[" + std::to_string(k) + "]: expected a wall point, got null");
 }
 
 }  // namespace
@@ -48,8 +44,8 @@ void ZombieSpawner::Describe(ClassBuilder<ZombieSpawner>& c) {
   c.Field("temp", &ZombieSpawner::temp);
   c.Field("targetXZPos", &ZombieSpawner::targetXZPos);
   c.Field("randomAimCircle", &ZombieSpawner::randomAimCircle);
-  c.Validate([](const ZombieSpawner&, const ObjectDesc& object, std::vector<std::string>& problems) {
-    CheckWallPoints(object, problems);
+  c.Validate([](const ZombieSpawner&, const ComponentDesc& self, const ObjectDesc&, std::vector<std::string>& problems) {
+    CheckWallPoints(self, problems);
   });
 }
 

@@ -361,17 +361,6 @@ std::string GameManager::LevelNumber() const { return std::to_string(GetEngine()
 
 namespace bc {
 
-namespace {
-
-/// The description of the controller on its object, for checks that look at references.
-const ComponentDesc* FindDesc(const ObjectDesc& owner) {
-  for (const ComponentDesc& c : owner.components)
-    if (c.cls && c.cls->name == "GameManager") return &c;
-  return nullptr;
-}
-
-}  // namespace
-
 void GameManager::Describe(ClassBuilder<GameManager>& c) {
   c.Field("wallHealth", &GameManager::wallHealth).Required();
   c.Field("dotScript", &GameManager::dotScript);
@@ -427,14 +416,12 @@ void GameManager::Describe(ClassBuilder<GameManager>& c) {
   c.Operation("RestartFromFirst", &GameManager::RestartFromFirst);
   c.Operation("WaveCompleted", &GameManager::WaveCompleted);
   // One icon of each kind per wave, and at least one wave: a level without waves is never won.
-  c.Validate([](const GameManager& g, const ObjectDesc& owner, std::vector<std::string>& problems) {
+  c.Validate([](const GameManager& g, const ComponentDesc& self, const ObjectDesc&, std::vector<std::string>& problems) {
     if (g.MaxWave_Iterations < 1)
       problems.push_back("MaxWave_Iterations: expected an integer \u2265 1, got " + std::to_string(g.MaxWave_Iterations) +
                          "; a level without waves can never be won");
-    const ComponentDesc* d = FindDesc(owner);
-    if (!d) return;
-    const std::size_t ticks = EffectiveValue(*d, "tickIcons").list.size();
-    const std::size_t glows = EffectiveValue(*d, "glowIcons").list.size();
+    const std::size_t ticks = EffectiveValue(self, "tickIcons").list.size();
+    const std::size_t glows = EffectiveValue(self, "glowIcons").list.size();
     if (glows < ticks)
       problems.push_back("glowIcons: needs at least as many icons as tickIcons (" + std::to_string(ticks) + "), has " +
                          std::to_string(glows));

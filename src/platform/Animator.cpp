@@ -11,7 +11,7 @@ void Animator::Describe(ClassBuilder<Animator>& c) {
   c.Field("integers", &Animator::integers);
   c.Field("bools", &Animator::bools);
   c.Field("transitions", &Animator::transitions);
-  c.Validate([](const Animator& a, const ObjectDesc&, std::vector<std::string>& problems) {
+  c.Validate([](const Animator& a, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
     AnimatorGraph::Compile(a.Source(), problems);
   });
 }

@@ -21,7 +21,7 @@ void Button::Describe(ClassBuilder<Button>& c) {
   c.Field("interactable", &Button::interactable);
   // The target's components are not known here (references are resolved later), but a name
   // that no class offers is a typo whatever the target.
-  c.Validate([](const Button& b, const ObjectDesc&, std::vector<std::string>& problems) {
+  c.Validate([](const Button& b, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
     if (b.operation.empty())
       problems.push_back("operation: a button needs the name of the operation it calls");
     else if (!AnyClassHasOperation(b.operation))

@@ -114,11 +114,7 @@ class Parser {
       const std::string sectionText = value.dump();
       std::vector<std::string> problems;
       if (section->second) section->second(sectionText, problems);
-      for (const std::string& p : problems) {
-        const std::size_t colon = p.find(": ");
-        if (colon == std::string::npos) Error(file, "/" + key, p);
-        else Error(file, "/" + key + p.substr(0, colon), p.substr(colon + 2));
-      }
+      Report(file, "/" + key, "", problems);
       scene_.sections[key] = sectionText;
     }
     if (doc.contains("name")) {
@@ -163,6 +159,16 @@ class Parser {
 
   void Error(const std::string& file, const std::string& where, const std::string& what) {
     errors_.push_back(file + ": " + where + ": " + what);
+  }
+
+  /// Checks give "place: problem" lines; the place extends `where` (joined by `join`).
+  void Report(const std::string& file, const std::string& where, const std::string& join,
+              const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) {
+      const std::size_t colon = p.find(": ");
+      if (colon == std::string::npos) Error(file, where, p);
+      else Error(file, where + join + p.substr(0, colon), p.substr(colon + 2));
+    }
   }
 
   bool ParseJson(std::string_view text, const std::string& file, json& out) {
@@ -538,12 +544,8 @@ class Parser {
     for (const auto& [field, value] : c.values)
       if (field->kind != FieldKind::object && field->kind != FieldKind::component) field->set(*probe, value);
     std::vector<std::string> problems;
-    c.cls->validate(*probe, owner, problems);
-    for (const std::string& p : problems) {
-      const std::size_t colon = p.find(": ");
-      if (colon == std::string::npos) Error(file, label, p);
-      else Error(file, label + "." + p.substr(0, colon), p.substr(colon + 2));
-    }
+    c.cls->validate(*probe, c, owner, problems);
+    Report(file, label, ".", problems);
   }
 
   SceneDesc& scene_;

@@ -70,14 +70,16 @@ struct FieldInfo {
 };
 
 struct ObjectDesc;
+struct ComponentDesc;
 
 struct ClassInfo {
   std::string name;
   std::size_t typeIndex = 0;
   std::function<std::unique_ptr<Component>()> create;
   /// Checks of designer values beyond one field's kind: gets the component as the file sets it
-  /// up (references left empty) and the description of its object; adds "field: problem" lines.
-  std::function<void(const Component&, const ObjectDesc&, std::vector<std::string>&)> validate;
+  /// up (references left empty), its own description (where references and lists stand as the
+  /// file gives them) and the description of its object; adds "field: problem" lines.
+  std::function<void(const Component&, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>&)> validate;
   std::vector<FieldInfo> fields;
   std::vector<std::pair<std::string, std::function<void(Component&)>>> operations;
 
@@ -241,10 +243,11 @@ class ClassBuilder {
   }
 
   /// Checks across fields (or against the object's subtree) when a level file is loaded.
-  void Validate(std::function<void(const T&, const ObjectDesc&, std::vector<std::string>&)> check) {
-    info_.validate = [check = std::move(check)](const Component& c, const ObjectDesc& d,
+  void Validate(
+      std::function<void(const T&, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>&)> check) {
+    info_.validate = [check = std::move(check)](const Component& c, const ComponentDesc& self, const ObjectDesc& d,
                                                  std::vector<std::string>& problems) {
-      check(static_cast<const T&>(c), d, problems);
+      check(static_cast<const T&>(c), self, d, problems);
     };
   }
 

@@ -9,7 +9,7 @@ void Slider::Describe(ClassBuilder<Slider>& c) {
   c.Field("minValue", &Slider::minValue_);
   c.Field("maxValue", &Slider::maxValue_);
   c.Field("value", &Slider::value_);
-  c.Validate([](const Slider& s, const ObjectDesc&, std::vector<std::string>& problems) {
+  c.Validate([](const Slider& s, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
     if (s.minValue_ > s.maxValue_) problems.push_back("maxValue: must not be below minValue");
   });
 }

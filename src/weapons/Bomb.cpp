@@ -116,7 +116,7 @@ void Bomb::Describe(ClassBuilder<Bomb>& c) {
   c.Field("calculate", &Bomb::calculate);
   c.Field("targetDirection", &Bomb::targetDirection);
   c.Field("targetRotation", &Bomb::targetRotation);
-  c.Validate([](const Bomb& bomb, const ObjectDesc&, std::vector<std::string>& problems) {
+  c.Validate([](const Bomb& bomb, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
     BallisticArc::CheckLaunchValues(bomb.firingAngle, bomb.gravity, problems);
   });
 }

@@ -1,24 +1,10 @@
 #include "weapons/ThrowSimulation.h"
 
-#include <algorithm>
-
 #include "platform/Engine.h"
 #include "platform/Template.h"
 #include "weapons/BallisticArc.h"
 
 namespace bc {
-
-namespace {
-
-/// Every thrower on the object names its Target (references are resolved apart from the check).
-bool EveryThrowerHasTarget(const ObjectDesc& owner) {
-  return std::all_of(owner.components.begin(), owner.components.end(), [](const ComponentDesc& c) {
-    if (!c.cls || c.cls->typeIndex != TypeIndexOf<ThrowSimulation>()) return true;
-    return !EffectiveValue(c, "Target").s.empty();
-  });
-}
-
-}  // namespace
 
 void ThrowSimulation::OnCreate() { myTransform = Object(); }
 
@@ -66,9 +52,9 @@ void ThrowSimulation::Describe(ClassBuilder<ThrowSimulation>& c) {
   c.Field("gravity", &ThrowSimulation::gravity);
   c.Field("myTransform", &ThrowSimulation::myTransform);
   c.Field("YSpeed", &ThrowSimulation::YSpeed);
-  c.Validate([](const ThrowSimulation& thrower, const ObjectDesc& owner, std::vector<std::string>& problems) {
+  c.Validate([](const ThrowSimulation& thrower, const ComponentDesc& self, const ObjectDesc&, std::vector<std::string>& problems) {
     BallisticArc::CheckLaunchValues(thrower.firingAngle, thrower.gravity, problems);
-    if (!EveryThrowerHasTarget(owner))
+    if (EffectiveValue(self, "Target").s.empty())
       problems.push_back("Target: a thrower needs the path of the object it flies to");
   });
 }

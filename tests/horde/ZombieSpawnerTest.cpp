@@ -346,5 +346,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "level.json: /objects/Spawner/ZombieSpawner.randomTargets[1]: expected a wall point, got null"}),
     RowName());
 
+TEST(WallPointChecks, EachSpawnerOnAnObjectIsCheckedOnItsOwn) {
+  const std::vector<std::string> errors = LevelErrors(R"({ "objects": [ { "name": "P0" },
+    { "name": "Gate", "components": [ { "type": "ZombieSpawner", "randomTargets": ["P0"] },
+                                      { "type": "ZombieSpawner" } ] } ] })");
+  EXPECT_THAT(errors, ::testing::ElementsAre(
+                          "level.json: /objects/Gate/ZombieSpawner[1].randomTargets: expected at least one wall point for "
+                          "the zombies to walk to, got none"));
+}
+
 }  // namespace
 }  // namespace bc::test

@@ -49,7 +49,7 @@ struct Fields : Behaviour {
     c.Field("prefab", &Fields::prefab);
     c.Field("prefabs", &Fields::prefabs);
     c.Field("points", &Fields::points);
-    c.Validate([](const Fields& f, const ObjectDesc&, std::vector<std::string>& problems) {
+    c.Validate([](const Fields& f, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
       if (f.speed > 100.0f) problems.push_back("speed: expected at most 100, got " + std::to_string(f.speed));
     });
   }

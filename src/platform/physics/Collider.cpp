@@ -21,7 +21,7 @@ void Collider::Describe(ClassBuilder<Collider>& c) {
   c.Field("height", &Collider::height).Min(0.0);
   c.Field("isTrigger", &Collider::isTrigger);
   c.Field("layer", &Collider::layer);
-  c.Validate([](const Collider& collider, const ObjectDesc&, std::vector<std::string>& problems) {
+  c.Validate([](const Collider& collider, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
     const Vec3& s = collider.size;
     if (collider.shape == ColliderShape::box && (s.x < 0.0f || s.y < 0.0f || s.z < 0.0f))
       problems.push_back("size: a box needs sizes of at least 0");
