@@ -20,17 +20,7 @@ std::string_view Tutorial::StateFor(AnimDirection direction) {
 }
 
 void Tutorial::OnFirstFrame() {
-  // The first animator on a shown object, own object first, then depth-first below it.
-  Animator* found = nullptr;
-  Object()->VisitSubtree(false, [&](const SceneObject& o) {
-    for (Animator* a : o.GetComponents<Animator>())
-      if (a->Enabled()) {
-        found = a;
-        return false;
-      }
-    return true;
-  });
-  handAnim = Ref<Animator>(found);
+  handAnim = Ref<Animator>(Animator::FindActiveIn(*Object()));
   const std::string_view state = StateFor(animSate);
   if (handAnim && !state.empty()) handAnim->Play(state);
 }

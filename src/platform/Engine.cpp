@@ -338,15 +338,19 @@ void Engine::RunRemovals() {
     }
   std::erase_if(delayedRemovals_, [](const DelayedRemoval& d) { return !d.object; });
   if (removals_.empty()) return;
+  FlushRemovals(true);
+  scheduler_.ForgetRemoved();
+  CompactLists();
+}
+
+void Engine::FlushRemovals(bool notify) {
   // Destroy steps may remove further objects; keep going until none is left.
   while (!removals_.empty()) {
     std::vector<Ref<SceneObject>> batch;
     batch.swap(removals_);
     for (const Ref<SceneObject>& r : batch)
-      if (SceneObject* o = r.Get()) RemoveNow(*o, true);
+      if (SceneObject* o = r.Get()) RemoveNow(*o, notify);
   }
-  scheduler_.ForgetRemoved();
-  CompactLists();
 }
 
 void Engine::RemoveNow(SceneObject& root, bool notify) {
@@ -406,13 +410,7 @@ void Engine::CompactLists() {
 void Engine::ClearScene(bool keepMarked) {
   for (SceneObject* root : Roots())
     if (!keepMarked || !root->keepAcrossLoads_) RemoveNow(*root, false);
-  // Destroy steps may have asked for more removals.
-  while (!removals_.empty()) {
-    std::vector<Ref<SceneObject>> batch;
-    batch.swap(removals_);
-    for (const Ref<SceneObject>& r : batch)
-      if (SceneObject* o = r.Get()) RemoveNow(*o, false);
-  }
+  FlushRemovals(false);  // destroy steps may have asked for more
   delayedRemovals_.clear();
   pressed_.Reset();
   scheduler_.ForgetRemoved();

@@ -214,6 +214,8 @@ class Engine {
   void Activate(Component& c);
   void Deactivate(Component& c);
   void RemoveNow(SceneObject& root, bool notify);
+  /// Removes everything marked for removal, and what their destroy steps mark in turn.
+  void FlushRemovals(bool notify);
   void FreeObject(SceneObject& object);
   void CompactLists();
   void ClearScene(bool keepMarked);
