@@ -87,7 +87,7 @@ class WindowRun {
       err_ << "--bot and --input both want the pointer; choose one\n";
       return false;
     }
-    if (o_.scene.bot) bot_ = std::make_unique<Bot>();
+    if (o_.scene.bot) bot_ = std::make_unique<Bot>(o_.scene.seed);
     if (o_.inputFile.empty()) return true;
     std::vector<std::string> errors;
     auto script = InputScript::Load(o_.inputFile, engine_.ScreenWidth(), engine_.ScreenHeight(), errors);

@@ -88,7 +88,7 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
 }
 
 bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream& err) {
-  if (o.bot) source.bot = std::make_unique<Bot>();
+  if (o.bot) source.bot = std::make_unique<Bot>(o.seed);
   if (o.inputFile.empty()) return true;
   std::vector<std::string> inputErrors;
   auto script =
