@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -80,7 +81,7 @@ std::string Expected(const FieldInfo& f) {
     case FieldKind::enumeration: {
       std::string names;
       for (const std::string& n : f.enumInfo->names) names += (names.empty() ? "\"" : ", \"") + n + "\"";
-      return "one of " + names;
+      return "one of " + names + (f.anyNumber ? ", or a whole number" : "");
     }
     case FieldKind::object: return "a path to an object, or null";
     case FieldKind::component: {
@@ -438,7 +439,10 @@ class Parser {
             }
           return bad();
         }
-        if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() < static_cast<long long>(names.size())) {
+        const long long lowest = f.anyNumber ? std::numeric_limits<std::int32_t>::min() : 0;
+        const long long highest =
+            f.anyNumber ? std::numeric_limits<std::int32_t>::max() : static_cast<long long>(names.size()) - 1;
+        if (j.is_number_integer() && j.get<long long>() >= lowest && j.get<long long>() <= highest) {
           v.i = j.get<std::int32_t>();
           return true;
         }
