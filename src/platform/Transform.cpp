@@ -52,13 +52,11 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 
 void Transform::SetPosition(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->GetTransform().InverseTransformPoint(world) : world;
-  MarkDirty();
+  Assign(localPosition_, parent_ ? parent_->GetTransform().InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetTransform().Rotation()) * world) : world;
-  MarkDirty();
+  Assign(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->GetTransform().Rotation()) * world) : world);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/Math.h"
@@ -26,18 +27,9 @@ class Transform {
   const Vec3& LocalPosition() const { return localPosition_; }
   const Quat& LocalRotation() const { return localRotation_; }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) {
-    localPosition_ = p;
-    MarkDirty();
-  }
-  void SetLocalRotation(const Quat& q) {
-    localRotation_ = q;
-    MarkDirty();
-  }
-  void SetLocalScale(const Vec3& s) {
-    localScale_ = s;
-    MarkDirty();
-  }
+  void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
+  void SetLocalRotation(const Quat& q) { Assign(localRotation_, q); }
+  void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
 
   Vec3 Position() const { return Fresh().worldPosition_; }
   Quat Rotation() const { return Fresh().worldRotation_; }
@@ -70,6 +62,13 @@ class Transform {
   friend class Engine;
   /// This pose or its parent changed: the world values of this subtree are out of date.
   void MarkDirty();
+  /// Writes a local value; the same bits again (an agent standing still) move nothing.
+  template <class V>
+  void Assign(V& local, const V& value) {
+    if (std::memcmp(&local, &value, sizeof(V)) == 0) return;
+    local = value;
+    MarkDirty();
+  }
   const Transform& Fresh() const {
     if (dirty_) Refresh();
     return *this;

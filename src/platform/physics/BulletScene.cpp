@@ -163,7 +163,8 @@ BulletScene::BulletScene(const PhysicsSettings& settings, Log& log)
 }
 
 BulletScene::~BulletScene() {
-  for (auto& [key, entry] : entries_) TearDown(entry);
+  for (auto& entry : entries_)
+    if (entry) TearDown(*entry);
   entries_.clear();
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
@@ -248,30 +249,43 @@ bool BulletScene::IsRegistered(const Collider& collider) const {
 
 void BulletScene::ApplySettings() {
   world_->setGravity(ToBt(settings_.Gravity()));
-  for (auto& [key, entry] : entries_) {
-    for (const Collider* c : entry.colliders) WarnOfUnknownLayer(*c);
-    Rebuild(*entry.owner, entry);
+  for (auto& entry : entries_) {
+    if (!entry) continue;
+    for (const Collider* c : entry->colliders) WarnOfUnknownLayer(*c);
+    Rebuild(*entry->owner, *entry);
   }
 }
 
 BulletScene::ObjectEntry& BulletScene::EntryFor(SceneObject& owner) {
-  auto [it, added] = entryKeys_.try_emplace(&owner, nextEntryKey_);
-  if (added) ++nextEntryKey_;
-  ObjectEntry& entry = entries_[it->second];
-  entry.owner = &owner;
-  return entry;
+  auto [it, added] = entryOf_.try_emplace(&owner, nullptr);
+  if (added) {
+    auto entry = std::make_unique<ObjectEntry>();
+    entry->owner = &owner;
+    entry->slot = entries_.size();
+    it->second = entry.get();
+    entries_.push_back(std::move(entry));
+  }
+  return *it->second;
 }
 
 void BulletScene::EraseEntry(const SceneObject& owner) {
-  auto it = entryKeys_.find(&owner);
-  if (it == entryKeys_.end()) return;
-  entries_.erase(it->second);
-  entryKeys_.erase(it);
+  auto it = entryOf_.find(&owner);
+  if (it == entryOf_.end()) return;
+  entries_[it->second->slot].reset();
+  ++emptySlots_;
+  entryOf_.erase(it);
+}
+
+void BulletScene::CompactEntries() {
+  if (emptySlots_ == 0) return;
+  std::erase(entries_, nullptr);
+  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i]->slot = i;
+  emptySlots_ = 0;
 }
 
 const BulletScene::ObjectEntry* BulletScene::FindEntry(const SceneObject* owner) const {
-  auto it = entryKeys_.find(owner);
-  return it == entryKeys_.end() ? nullptr : &entries_.at(it->second);
+  auto it = entryOf_.find(owner);
+  return it == entryOf_.end() ? nullptr : it->second;
 }
 
 BulletScene::ObjectEntry* BulletScene::FindEntry(const SceneObject* owner) {
@@ -433,6 +447,10 @@ bool BulletScene::NeedsRebuild(const ObjectEntry& entry) const {
 
 bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
   const Transform& t = proxy.owner->GetTransform();
+  const std::uint64_t version = t.WorldVersion();
+  if (version == proxy.placedVersion && proxy.collider->center == proxy.placedCenter) return false;
+  proxy.placedVersion = version;
+  proxy.placedCenter = proxy.collider->center;
   const Vec3 position = t.TransformPoint(proxy.collider->center);
   const Quat rotation = t.Rotation();
   if (proxy.object->getBroadphaseHandle() && position == proxy.placedPosition && rotation == proxy.placedRotation)
@@ -446,6 +464,9 @@ bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
 
 void BulletScene::SyncBody(BodyProxy& body) {
   const Transform& t = body.owner->GetTransform();
+  // A kinematic body that has not moved since it was placed stays as it is.
+  if (body.builtKinematic && body.placedVersion == t.WorldVersion()) return;
+  body.placedVersion = t.WorldVersion();
   const Vec3 position = t.Position();
   const Quat rotation = t.Rotation();
   btRigidBody& rigid = *body.rigid;
@@ -477,7 +498,8 @@ void BulletScene::SyncEntry(ObjectEntry& entry) {
 }
 
 void BulletScene::Sync() {
-  for (auto& [key, entry] : entries_) SyncEntry(entry);
+  CompactEntries();
+  for (auto& entry : entries_) SyncEntry(*entry);
 }
 
 void BulletScene::Simulate(float dt) {
