@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -9,6 +11,7 @@
 #include "GameClasses.h"
 #include "app/Bot.h"
 #include "app/LevelChecks.h"
+#include "app/StopSignal.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/ScriptedInput.h"
@@ -101,8 +104,10 @@ bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream&
   return true;
 }
 
-/// Frames until the duration, or with --until-end until the end screen is up, at most the cap.
-void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer) {
+/// Frames until the duration, or with --until-end until the end screen is up, at most the cap;
+/// or until `stop` says so at the end of a frame.
+template <class Stop>
+void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer, Stop&& stop) {
   const double limit = o.duration >= 0.0 ? o.duration : o.maxTime;
   const bool stopAtEnd = o.untilEnd && o.duration < 0.0;
   // Compare frame counts, not summed times, so a 5 s run at 1/60 s is exactly 300 frames.
@@ -111,7 +116,29 @@ void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer) {
     pointer.BeforeFrame(engine, o.dt);
     engine.Frame(o.dt);
     if (stopAtEnd && LevelOutcome(engine) != Outcome::running) break;
+    if (stop()) break;
   }
+}
+
+/// Says which file could not be written and why; false if any.
+bool ReportWriteErrors(const RunOptions& o, Trace* trace, std::ofstream& traceFile, Engine& engine, std::ostream& err) {
+  bool ok = true;
+  std::string traceError = trace && !trace->Finish() ? trace->WriteError() : std::string();
+  if (traceError.empty() && traceFile.is_open()) {
+    errno = 0;
+    traceFile.close();
+    if (traceFile.fail()) traceError = errno ? std::strerror(errno) : "closing it failed";
+  }
+  if (!traceError.empty()) {
+    err << (o.traceFile.empty() ? std::string("the trace") : o.traceFile) << ": cannot write the trace: " << traceError
+        << " (stopped at frame " << engine.FrameCount() << ")\n";
+    ok = false;
+  }
+  if (const std::string& e = Services::Of(engine).WriteError(); !e.empty()) {
+    err << o.eventsFile << ": cannot write the reports: " << e << " (stopped at frame " << engine.FrameCount() << ")\n";
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -156,18 +183,30 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
     if (trace) engine.RemoveObserver(trace.get());
     return std::nullopt;
   }
-  RunFrames(o, engine, pointer);
+  // A write that failed stops the run: nothing more could be recorded.
+  const auto writeFailed = [&] {
+    return (trace && !trace->WriteError().empty()) || !Services::Of(engine).WriteError().empty();
+  };
+  RunFrames(o, engine, pointer, [&] { return StopSignal() != 0 || writeFailed(); });
   engine.RemoveObserver(&counter);
   if (trace) engine.RemoveObserver(trace.get());
   RunSummary summary = Summarize(engine, counter);
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
+  summary.stopSignal = StopSignal();
+  summary.writeFailed = !ReportWriteErrors(o, trace.get(), traceFile, engine, err);
   return summary;
 }
 
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  InstallStopHandlers();
   const auto summary = PlayHeadless(o, err);
   if (!summary) return 2;
   PrintSummary(*summary, out);
+  if (summary->stopSignal) {
+    out << "stopped by " << StopSignalName(summary->stopSignal) << " at the end of frame " << summary->frames << "\n";
+    return 128 + summary->stopSignal;
+  }
+  if (summary->writeFailed) return 1;
   if (o.untilEnd && o.duration < 0.0 && summary->outcome == Outcome::running)
     out << "stopped at the cap of " << o.maxTime << " s\n";
   return 0;

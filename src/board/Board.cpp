@@ -76,6 +76,7 @@ void Board::Describe(ClassBuilder<Board>& c) {
   c.Field("granade", &Board::granade);
   c.Field("missile", &Board::missile);
   c.Field("bullet", &Board::bullet);
+  c.Observed("allDots", &Board::allDots);
   c.Operation("DestroyMatches", &Board::DestroyMatches);
   c.Validate([](const Board& board, const ComponentDesc&, const ObjectDesc& object, std::vector<std::string>& problems) {
     CheckPieceTemplates(board, problems);

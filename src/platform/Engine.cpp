@@ -125,6 +125,7 @@ void Engine::RoutePointer() {
 SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
   auto owned = std::make_unique<SceneObject>(*this, ObjectTable::Get().Acquire(), std::move(name));
   SceneObject* object = owned.get();
+  object->creationNumber_ = ++objectsCreated_;
   object->storeIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   if (parent) {
@@ -132,6 +133,7 @@ SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
     parent->transform_.children_.push_back(object);
   }
   object->RefreshActiveInHierarchy();
+  for (EngineObserver* o : observers_) o->OnObjectCreated(*this, *object);
   return object;
 }
 
@@ -446,6 +448,7 @@ bool Engine::LoadSceneNow(int buildIndex, std::vector<std::string>& errors) {
 }
 
 void Engine::LoadSceneDesc(const SceneDesc& desc, int buildIndex, const std::string& name) {
+  for (EngineObserver* o : observers_) o->OnSceneUnloading(*this);
   ClearScene(true);
   activeSceneIndex_ = buildIndex;
   activeSceneName_ = name;
