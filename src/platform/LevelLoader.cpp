@@ -777,6 +777,11 @@ const SceneDesc* LevelLoader::LoadFile(const std::string& path, std::vector<std:
   if (auto it = cache_.find(path); it != cache_.end()) return it->second.get();
   std::unique_ptr<SceneDesc> scene = ParseFile(path, errors);
   if (!scene) return nullptr;
+  if (loadCheck_) {
+    const std::size_t before = errors.size();
+    loadCheck_(*scene, errors);
+    if (errors.size() != before) return nullptr;
+  }
   const SceneDesc* raw = scene.get();
   cache_.emplace(path, std::move(scene));
   return raw;

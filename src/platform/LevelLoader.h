@@ -43,6 +43,10 @@ class LevelLoader {
   /// Adds (or, under the same name, replaces) a check run on every level read without errors.
   static void RegisterSceneCheck(const std::string& name, SceneCheck check);
 
+  /// A check of this loader alone, run by LoadFile on every file it reads without errors (the
+  /// command runs the designer's level checks this way); an error refuses the file.
+  void SetLoadCheck(SceneCheck check) { loadCheck_ = std::move(check); }
+
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
   /// Reads level text as if it came from `file` (includes are found relative to it).
@@ -53,6 +57,7 @@ class LevelLoader {
 
  private:
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
+  SceneCheck loadCheck_;
 };
 
 /// The value a component description gives a field: the designer's, or else the class default.

@@ -54,7 +54,7 @@ void Services::Record(ServiceCall call) {
   engine_.NotifyReport(call.service, call.call, call.arguments);
   if (file_) {
     nlohmann::json line{{"t", engine_.Now()}, {"service", call.service}, {"call", call.call}, {"args", call.arguments}};
-    file_ << line.dump() << '\n';
+    file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     file_.flush();
   }
   calls_.push_back(std::move(call));

@@ -46,7 +46,7 @@ bool SplitWatch(const std::string& w, std::string& cls, std::string& field) {
 
 }  // namespace
 
-std::string FieldValueJson(const FieldValue& value, const FieldInfo& field) { return ValueJson(value, field).dump(); }
+std::string FieldValueJson(const FieldValue& value, const FieldInfo& field) { return ValueJson(value, field).dump(-1, ' ', false, json::error_handler_t::replace); }
 
 std::vector<std::string> Trace::CheckWatches(const std::vector<std::string>& watches) {
   std::vector<std::string> bad;
@@ -81,7 +81,8 @@ void Trace::Write(const Engine& engine, std::string_view ev, const std::string& 
 }
 
 static std::string Body(const json& fields) {
-  std::string s = fields.dump();
+  // Names that are not valid UTF-8 (a level file's name, say) are written with U+FFFD, never thrown on.
+  std::string s = fields.dump(-1, ' ', false, json::error_handler_t::replace);
   return s.size() > 2 ? s.substr(1, s.size() - 2) : std::string();
 }
 
@@ -123,7 +124,7 @@ void Trace::OnFrameEnd(Engine& e) {
       std::string value = FieldValueJson(w.field->get(c), *w.field);
       auto it = lastValues_.find(path);
       if (it != lastValues_.end() && it->second == value) return true;
-      Write(e, "field", "\"path\":" + json(path).dump() + ",\"value\":" + value);
+      Write(e, "field", "\"path\":" + json(path).dump(-1, ' ', false, json::error_handler_t::replace) + ",\"value\":" + value);
       lastValues_[path] = std::move(value);
       return true;
     });
