@@ -1,5 +1,6 @@
 #include "platform/LevelLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,24 @@ std::size_t TooDeepAt(std::string_view text, int limit) {
   return std::string_view::npos;
 }
 
+/// Where `token` first stands outside strings and comments, or npos.
+std::size_t FindToken(std::string_view text, std::string_view token) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && (next == '/' || next == '*')) {
+      i = next == '/' ? text.find('\n', i) : text.find("*/", i + 2);
+      if (i == std::string_view::npos) break;
+    } else if (text.compare(i, token.size(), token) == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 /// Every template a description's fields name, directly (not through other templates).
 void TemplatesNamed(const ObjectDesc& d, std::vector<const Template*>& out) {
   for (const ComponentDesc& c : d.components)
@@ -143,8 +162,8 @@ std::string Expected(const FieldInfo& f) {
     case FieldKind::integer: return "an integer" + LimitText(f);
     case FieldKind::real: return "a number" + LimitText(f);
     case FieldKind::text: return "a text";
-    case FieldKind::vector3: return "three numbers [x, y, z]";
-    case FieldKind::rotation: return "Euler angles in degrees [x, y, z]";
+    case FieldKind::vector3: return "three numbers [x, y, z] within \u00b1" + LimitNumber();
+    case FieldKind::rotation: return "Euler angles in degrees [x, y, z] within \u00b1" + LimitNumber();
     case FieldKind::enumeration: {
       std::string names;
       for (const std::string& n : f.enumInfo->names) names += (names.empty() ? "\"" : ", \"") + n + "\"";
@@ -271,14 +290,14 @@ class Parser {
     } catch (const json::parse_error& e) {
       std::string what = e.what();
       if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-      Error(file, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0), "not valid JSON: " + Clipped(what, 200));
+      Error(file, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0), "not valid JSON: " + ValidUtf8(Clipped(what, 200)));
       return false;
     } catch (const json::exception& e) {
       // Such as a number too large for a double: the message quotes the token, which finds it.
       const std::string what = e.what();
       std::size_t at = std::string_view::npos;
       if (const auto open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open + 1)
-        at = text.find(what.substr(open + 1, close - open - 1));
+        at = FindToken(text, what.substr(open + 1, close - open - 1));
       Error(file, at == std::string_view::npos ? "/" : LineColumn(text, at), "not valid JSON: " + Clipped(what, 200));
       return false;
     }
@@ -375,7 +394,7 @@ class Parser {
       } else if (key == "position" || key == "scale" || key == "rotation") {
         Vec3 v;
         if (!ReadVec3(value, v)) {
-          Error(file, where + "." + key, "expected three numbers [x, y, z], got " + Shown(value));
+          Error(file, where + "." + key, "expected three numbers [x, y, z] within \u00b1" + LimitNumber() + ", got " + Shown(value));
           continue;
         }
         if (key == "position") out.position = v;
@@ -608,7 +627,9 @@ class Parser {
             auto one = [&](FieldValue& e, const std::string& at) {
               if (e.s.empty()) return;
               e.templ = scene_.FindTemplate(e.s);
-              if (!e.templ) Error(s.file, at, "no template named \"" + Clipped(e.s) + "\"" + DidYouMean(e.s, known));
+              if (e.templ) return;
+              Error(s.file, at, "no template named \"" + Clipped(e.s) + "\"" + DidYouMean(e.s, known));
+              refusedComponents_.insert(s.file + "\n" + label);
             };
             const std::string at = label + "." + f.name;
             if (entry.second.isList)
@@ -673,6 +694,11 @@ class Parser {
     std::unordered_map<std::string, int> byPath;
     for (std::size_t n = 0; n < nodes.size(); ++n) byPath.emplace(nodes[n].namePath, static_cast<int>(n));
     if (scope.templ) byPath["."] = 0;
+    std::vector<std::string> known;  // for suggestions, made at the first path that is not found
+    const auto knownPaths = [&]() -> const std::vector<std::string>& {
+      if (known.empty()) known = KnownPaths(byPath);
+      return known;
+    };
 
     for (Node& node : nodes) {
       for (std::size_t k = 0; k < node.desc->components.size(); ++k) {
@@ -687,7 +713,7 @@ class Parser {
             if (e.s.empty()) return;
             auto it = byPath.find(e.s);
             if (it == byPath.end()) {
-              Error(scope.file, at, "no object at path \"" + e.s + "\"" +
+              Error(scope.file, at, "no object at path \"" + Clipped(e.s) + "\"" + DidYouMean(e.s, knownPaths()) +
                                         (scope.templ ? " inside template \"" + scope.templ->name + "\" (paths start below its root; \".\" is the root)"
                                                      : " (paths start at a root object's name)"));
               return;
@@ -707,6 +733,13 @@ class Parser {
         RunClassCheck(c, *node.desc, scope.file, label);
       }
     }
+  }
+
+  static std::vector<std::string> KnownPaths(const std::unordered_map<std::string, int>& byPath) {
+    std::vector<std::string> paths;
+    for (const auto& [path, node] : byPath) paths.push_back(path);
+    std::sort(paths.begin(), paths.end());  // the same suggestion whatever the map's order
+    return paths;
   }
 
   static bool Carries(const ObjectDesc& target, const FieldInfo& field) {

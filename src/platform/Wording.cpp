@@ -18,18 +18,19 @@ std::string Clipped(std::string_view text, std::size_t longest) {
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  // Three rows of the table: two letters swapped ("Bleu" for "Blue") count as one slip.
+  std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
     row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
     }
+    std::swap(before, last);
+    std::swap(last, row);
   }
-  return row[b.size()];
+  return last[b.size()];
 }
 
 namespace {
@@ -47,10 +48,14 @@ std::string NearestName(std::string_view word, const std::vector<std::string>& k
   constexpr std::size_t kLongestCompared = 200;
   if (word.empty() || word.size() > kLongestCompared) return {};
   const std::string lowerWord = Lower(word);
+  // A slip: at most a third of the word's letters changed (and at least one allowed).
+  const std::size_t allowed = std::max<std::size_t>(1, word.size() / 3) + 1;
   std::string best;
   std::size_t bestDistance = SIZE_MAX;
   for (const std::string& name : known) {
-    if (name.size() > kLongestCompared) continue;
+    // The length alone rules most names out, cheaply.
+    const std::size_t apart = name.size() > word.size() ? name.size() - word.size() : word.size() - name.size();
+    if (name.size() > kLongestCompared || apart + 1 > allowed) continue;
     // Case slips ("noOfTroops" for "noOfTRoops") weigh less than any other change.
     const std::size_t d = Lower(name) == lowerWord ? 0 : EditDistance(lowerWord, Lower(name)) + 1;
     if (d < bestDistance) {
@@ -58,8 +63,6 @@ std::string NearestName(std::string_view word, const std::vector<std::string>& k
       best = name;
     }
   }
-  // A slip: at most a third of the word's letters changed (and at least one allowed).
-  const std::size_t allowed = std::max<std::size_t>(1, word.size() / 3) + 1;
   return bestDistance <= allowed ? best : std::string();
 }
 

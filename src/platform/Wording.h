@@ -14,7 +14,8 @@ inline constexpr std::size_t kLongestQuoted = 60;
 /// `text` as it is when short, else its start, "..." and how long it was.
 std::string Clipped(std::string_view text, std::size_t longest = kLongestQuoted);
 
-/// The number of single-character insertions, deletions and substitutions from a to b.
+/// The number of single-character insertions, deletions, substitutions and swaps of two
+/// neighbours from a to b.
 std::size_t EditDistance(std::string_view a, std::string_view b);
 
 /// The known name nearest to `word` when it is close enough to be a slip (case differences
