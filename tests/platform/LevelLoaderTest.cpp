@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Fields.mode: expected one of \"wait\", \"move\", got \"run\""}},
         BadCase{"short_vector",
                 R"({"objects": [{"name": "A", "position": [1, 2]}]})",
-                {"/objects/A.position: expected three numbers [x, y, z], got [1,2]"}},
+                {"/objects/A.position: expected three numbers [x, y, z] within \u00b11e+06, got [1,2]"}},
         BadCase{"missing_object",
                 R"({"objects": [{"name": "A", "components": [{"type": "Fields", "target": "B/C"}]}]})",
                 {"/objects/A/Fields.target: no object at path \"B/C\""}},
