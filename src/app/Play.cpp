@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "GameClasses.h"
 #include "app/Bot.h"
+#include "app/ExitCodes.h"
+#include "app/LevelChecks.h"
 #include "platform/Engine.h"
 #include "platform/ScriptedInput.h"
 #include "render/FrameRenderer.h"
@@ -23,6 +26,30 @@ namespace {
 
 /// The window measures frame time but never lets one frame be longer than this.
 constexpr double kLongestFrame = 0.1;
+
+/// Why no window can be shown here, or empty. SDL would otherwise fall back to a window nobody
+/// sees and play on for ever. An explicit SDL_VIDEODRIVER (such as "offscreen") is the user's
+/// choice and is left to SDL.
+std::string NoDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  return "barricade play: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). To play headless use "
+         "`barricade run` (for example `barricade run --level 0 --bot --until-end`); to watch the window on a "
+         "virtual screen use `xvfb-run -a barricade play ...`.";
+}
+
+/// The screenshot folder, made when missing; false (with the reason in `err`) when it cannot be.
+bool MakeShotsFolder(const std::string& dir, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && std::filesystem::is_directory(dir, ec)) return true;
+  err << dir << ": cannot make the folder for the screenshots" << (ec ? " (" + ec.message() + ")" : std::string())
+      << "\n";
+  return false;
+}
 
 /// Measures the time between frames on the steady clock.
 class FrameClock {
@@ -51,7 +78,7 @@ class WindowRun {
     if (!o_.shotsDir.empty()) out_ << ", " << shots_.Count() << " screenshots in " << o_.shotsDir;
     if (bot_) out_ << ", the bot swiped " << bot_->Swipes() << " times";
     out_ << "\n";
-    return failed_ ? 1 : 0;
+    return failed_ ? cli::kIncomplete : cli::kOk;
   }
 
  private:
@@ -59,25 +86,30 @@ class WindowRun {
     RegisterAllClasses();
     SceneList list;
     int start = 0;
-    if (!BuildSceneList(o_.scene, list, start, err_)) return 2;
-    if (!o_.shotsDir.empty()) std::filesystem::create_directories(o_.shotsDir);
+    if (!BuildSceneList(o_.scene, list, start, err_)) return cli::kBadInput;
+    if (!o_.shotsDir.empty() && !MakeShotsFolder(o_.shotsDir, err_)) return cli::kBadInput;
+    if (const std::string why = NoDisplay(); !why.empty()) {
+      err_ << why << "\n";
+      return cli::kIncomplete;
+    }
     std::string error;
     window_ = Window::Open({o_.width, o_.height, "Barricade", true}, error);
     if (window_) renderer_ = FrameRenderer::Create(*window_, error);
     if (!renderer_) {
       err_ << error << "\n";
-      return 1;
+      return cli::kIncomplete;
     }
     out_ << "barricade: drawing with " << window_->Renderer() << "\n";
     InstallServices(engine_);
+    if (!o_.scene.skipChecks) CheckEveryLoad(engine_, err_);
     engine_.GetLog().SetEcho(true);
     engine_.SetSceneList(list);
     FollowWindowSize();
-    if (!LoadInput()) return 2;
+    if (!LoadInput()) return cli::kBadInput;
     std::vector<std::string> errors;
     if (!engine_.LoadSceneNow(start, errors)) {
       for (const auto& e : errors) err_ << e << "\n";
-      return 1;
+      return cli::kBadInput;
     }
     return 0;
   }
@@ -162,7 +194,7 @@ class WindowRun {
 int PlayInWindow(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.shotsDir.empty() && !(options.shotEvery > 0.0)) {
     err << "--shot-every must be above 0 seconds\n";
-    return 2;
+    return cli::kBadInput;
   }
   // The engine's objects go before the window's context does: the run object is freed first.
   auto run = std::make_unique<WindowRun>(options, out, err);

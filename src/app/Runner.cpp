@@ -10,6 +10,7 @@
 
 #include "GameClasses.h"
 #include "app/Bot.h"
+#include "app/ExitCodes.h"
 #include "app/LevelChecks.h"
 #include "app/StopSignal.h"
 #include "platform/Engine.h"
@@ -18,6 +19,7 @@
 #include "platform/SceneList.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
@@ -49,8 +51,8 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
     startIndex = o.level < 0 ? 0 : o.level;
     return true;
   }
-  if (!fs::exists(o.sceneFile)) {
-    err << o.sceneFile << ": no such file\n";
+  if (std::error_code ec; !fs::is_regular_file(o.sceneFile, ec)) {
+    err << UnreadableFile(o.sceneFile) << "\n";
     return false;
   }
   startIndex = haveList ? list.IndexOfFile(o.sceneFile) : -1;
@@ -154,6 +156,7 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
 
   Engine engine(o.seed);
   InstallServices(engine);
+  if (!o.skipChecks) CheckEveryLoad(engine, err);
   engine.GetLog().SetEcho(o.echoLog);
   engine.SetSceneList(list);
   if (!o.eventsFile.empty() && !Services::Of(engine).WriteTo(o.eventsFile)) {
@@ -200,7 +203,7 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   InstallStopHandlers();
   const auto summary = PlayHeadless(o, err);
-  if (!summary) return 2;
+  if (!summary) return cli::kBadInput;
   PrintSummary(*summary, out);
   if (summary->stopSignal) {
     out << "stopped by " << StopSignalName(summary->stopSignal) << " at the end of frame " << summary->frames << "\n";
@@ -235,7 +238,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
   RegisterAllClasses();
   std::vector<std::string> files = filesIn;
   const bool shipped = files.empty();
-  if (shipped && !SceneFiles(levelsDir, files, err)) return 1;
+  if (shipped && !SceneFiles(levelsDir, files, err)) return cli::kBadInput;
   LevelLoader loader;
   std::vector<std::unique_ptr<SceneDesc>> loaded;
   int problems = 0;
@@ -250,9 +253,11 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
       report(errors);
       continue;
     }
-    const std::vector<std::string> more = CheckLevel(*scene);
-    report(more);
-    if (more.empty()) out << f << ": ok\n";
+    const LevelFindings findings = ReviewLevel(*scene);
+    for (const std::string& w : findings.warnings) err << w << "\n";
+    report(findings.errors);
+    if (findings.errors.empty())
+      out << f << ": ok" << (findings.warnings.empty() ? "" : " (with warnings)") << "\n";
     loaded.push_back(std::move(scene));
   }
   if (shipped) {
@@ -261,7 +266,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
     if (loaded.size() == files.size()) report(CheckTemplateLibraries((fs::path(levelsDir) / "templates").string(), levels));
   }
   if (problems) err << problems << (problems == 1 ? " error\n" : " errors\n");
-  return problems ? 1 : 0;
+  return problems ? cli::kCheckFailed : cli::kOk;
 }
 
 }  // namespace bc

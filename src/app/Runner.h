@@ -24,6 +24,7 @@ struct RunOptions {
   bool bot = false;                 ///< --bot: the bot plays the board
   std::string eventsFile;           ///< --events: outside-service reports as JSON lines
   bool echoLog = true;              ///< the debug log to stderr as well
+  bool skipChecks = false;          ///< --no-checks: load without the level checks of validate
 };
 
 class SceneList;

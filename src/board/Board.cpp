@@ -59,8 +59,8 @@ void Board::Describe(ClassBuilder<Board>& c) {
   c.Field("isAutomaticGeneration", &Board::isAutomaticGeneration);
   c.Field("childs", &Board::childs);
   c.Field("currentSate", &Board::currentSate);
-  c.Field("width", &Board::width).Min(0);
-  c.Field("height", &Board::height).Min(0);
+  c.Field("width", &Board::width).Min(0).Max(kMaxSide);
+  c.Field("height", &Board::height).Min(0).Max(kMaxSide);
   c.Field("offset", &Board::offset);
   c.Field("tilePrefab", &Board::tilePrefab);
   c.Field("dots", &Board::dots);

@@ -1,6 +1,7 @@
 #pragma once
 // Level files: JSON (comments allowed) describing a scene's objects and the templates it clones.
 // The format is described in docs/levels.md.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,18 @@
 #include "platform/Template.h"
 
 namespace bc {
+
+/// What a level file may hold at most (docs/levels.md, "Limits"). Far above what any level
+/// needs; they keep a damaged or hostile file from exhausting the stack, the memory or the time
+/// of whoever loads it.
+struct LevelLimits {
+  static constexpr std::size_t kMaxFileBytes = 16u << 20;  ///< 16 MiB of text
+  static constexpr int kMaxNesting = 128;                   ///< lists and objects inside each other
+  static constexpr int kMaxObjects = 20000;                 ///< objects, template parts included
+  static constexpr int kMaxTemplateDepth = 8;               ///< templates naming templates naming ...
+  static constexpr double kLargestNumber = 1e6;             ///< any number field or coordinate, either sign
+  static constexpr std::size_t kLongestText = 4096;         ///< a text field's characters
+};
 
 /// Checks a level file's service section (such as "physics"): gets the section as JSON text and
 /// adds "place: problem" lines (place relative to the section, e.g. "/layers[2]").
@@ -30,6 +43,10 @@ class LevelLoader {
   /// Adds (or, under the same name, replaces) a check run on every level read without errors.
   static void RegisterSceneCheck(const std::string& name, SceneCheck check);
 
+  /// A check of this loader alone, run by LoadFile on every file it reads without errors (the
+  /// command runs the designer's level checks this way); an error refuses the file.
+  void SetLoadCheck(SceneCheck check) { loadCheck_ = std::move(check); }
+
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
   /// Reads level text as if it came from `file` (includes are found relative to it).
@@ -40,6 +57,7 @@ class LevelLoader {
 
  private:
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
+  SceneCheck loadCheck_;
 };
 
 /// The value a component description gives a field: the designer's, or else the class default.
