@@ -25,6 +25,8 @@ struct RunOptions {
   std::string eventsFile;           ///< --events: outside-service reports as JSON lines
   bool echoLog = true;              ///< the debug log to stderr as well
   bool skipChecks = false;          ///< --no-checks: load without the level checks of validate
+  std::string recordFile;           ///< --record: write the run's pointer as a replay (docs/replays.md)
+  std::string replayFile;           ///< --replay: play a recorded game (sets the scene, seed, step, length)
 };
 
 class SceneList;
