@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
@@ -90,20 +93,39 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self_;
 };
 
-/// The nearest hit along a ray, with the compound child it hit.
+/// The nearest hit along a ray, with the compound child it hit. Hits at the same distance go to
+/// the collider made first, not to whichever Bullet's tree happens to visit first.
 struct NearestRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  NearestRayCallback(const btVector3& from, const btVector3& to, bool triggers)
-      : ClosestRayResultCallback(from, to), includeTriggers(triggers) {}
+  using SerialOf = std::function<std::uint64_t(const btCollisionObject*, int)>;
+  NearestRayCallback(const btVector3& from, const btVector3& to, bool triggers, SerialOf serialOf)
+      : ClosestRayResultCallback(from, to), includeTriggers(triggers), serialOf_(std::move(serialOf)) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return includeTriggers || object->hasContactResponse();
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    const std::uint64_t serial = serialOf_(result.m_collisionObject, child);
+    const bool tie = hasHit_ && result.m_hitFraction == nearest_;
+    if (hasHit_ && (result.m_hitFraction > nearest_ || (tie && serial >= serial_))) return m_closestHitFraction;
+    hasHit_ = true;
+    nearest_ = result.m_hitFraction;
+    serial_ = serial;
+    childIndex = child;
+    ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    // Bullet offers only hits nearer than this: leave room for one at the same distance.
+    m_closestHitFraction = std::nextafter(nearest_, btScalar(2));
+    return m_closestHitFraction;
   }
+  btScalar Fraction() const { return nearest_; }
   bool includeTriggers;
   int childIndex = -1;
+
+ private:
+  SerialOf serialOf_;
+  bool hasHit_ = false;
+  btScalar nearest_ = 1;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace
@@ -141,8 +163,8 @@ BulletScene::BulletScene(const PhysicsSettings& settings, Log& log)
 }
 
 BulletScene::~BulletScene() {
-  for (auto& [owner, entry] : objects_) TearDown(entry);
-  objects_.clear();
+  for (auto& [key, entry] : entries_) TearDown(entry);
+  entries_.clear();
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
 }
@@ -160,7 +182,7 @@ bool BulletScene::Related(const SceneObject* a, const SceneObject* b) {
 
 void BulletScene::AddCollider(Collider& collider) {
   SceneObject& owner = *collider.Object();
-  ObjectEntry& entry = objects_[&owner];
+  ObjectEntry& entry = EntryFor(owner);
   if (std::find(entry.colliders.begin(), entry.colliders.end(), &collider) != entry.colliders.end()) return;
   entry.colliders.push_back(&collider);
   std::sort(entry.colliders.begin(), entry.colliders.end(),
@@ -176,21 +198,20 @@ void BulletScene::WarnOfUnknownLayer(const Collider& collider) {
 }
 
 void BulletScene::RemoveCollider(Collider& collider) {
-  auto it = objects_.find(collider.Object());
-  if (it == objects_.end()) return;
-  ObjectEntry& entry = it->second;
-  std::erase(entry.colliders, &collider);
-  if (entry.colliders.empty() && !entry.body) {
-    TearDown(entry);
-    objects_.erase(it);
+  ObjectEntry* entry = FindEntry(collider.Object());
+  if (!entry) return;
+  std::erase(entry->colliders, &collider);
+  if (entry->colliders.empty() && !entry->body) {
+    TearDown(*entry);
+    EraseEntry(*entry->owner);
   } else {
-    Rebuild(*it->first, entry);
+    Rebuild(*entry->owner, *entry);
   }
 }
 
 void BulletScene::AddBody(RigidBody& body) {
   SceneObject& owner = *body.Object();
-  ObjectEntry& entry = objects_[&owner];
+  ObjectEntry& entry = EntryFor(owner);
   if (entry.body == &body) return;
   if (entry.body) {
     log_.Write("warning: " + owner.Path() + " carries two rigid bodies; the second one takes no part");
@@ -201,23 +222,22 @@ void BulletScene::AddBody(RigidBody& body) {
 }
 
 void BulletScene::RemoveBody(RigidBody& body) {
-  auto it = objects_.find(body.Object());
-  if (it == objects_.end() || it->second.body != &body) return;
-  ObjectEntry& entry = it->second;
-  entry.body = nullptr;
-  if (entry.colliders.empty()) {
-    TearDown(entry);
-    objects_.erase(it);
+  ObjectEntry* entry = FindEntry(body.Object());
+  if (!entry || entry->body != &body) return;
+  entry->body = nullptr;
+  if (entry->colliders.empty()) {
+    TearDown(*entry);
+    EraseEntry(*entry->owner);
   } else {
-    Rebuild(*it->first, entry);
+    Rebuild(*entry->owner, *entry);
   }
 }
 
 bool BulletScene::DropObject(SceneObject& object) {
-  auto it = objects_.find(&object);
-  if (it == objects_.end()) return false;
-  TearDown(it->second);
-  objects_.erase(it);
+  ObjectEntry* entry = FindEntry(&object);
+  if (!entry) return false;
+  TearDown(*entry);
+  EraseEntry(object);
   return true;
 }
 
@@ -228,15 +248,34 @@ bool BulletScene::IsRegistered(const Collider& collider) const {
 
 void BulletScene::ApplySettings() {
   world_->setGravity(ToBt(settings_.Gravity()));
-  for (auto& [owner, entry] : objects_) {
+  for (auto& [key, entry] : entries_) {
     for (const Collider* c : entry.colliders) WarnOfUnknownLayer(*c);
-    Rebuild(*owner, entry);
+    Rebuild(*entry.owner, entry);
   }
 }
 
+BulletScene::ObjectEntry& BulletScene::EntryFor(SceneObject& owner) {
+  auto [it, added] = entryKeys_.try_emplace(&owner, nextEntryKey_);
+  if (added) ++nextEntryKey_;
+  ObjectEntry& entry = entries_[it->second];
+  entry.owner = &owner;
+  return entry;
+}
+
+void BulletScene::EraseEntry(const SceneObject& owner) {
+  auto it = entryKeys_.find(&owner);
+  if (it == entryKeys_.end()) return;
+  entries_.erase(it->second);
+  entryKeys_.erase(it);
+}
+
 const BulletScene::ObjectEntry* BulletScene::FindEntry(const SceneObject* owner) const {
-  auto it = objects_.find(const_cast<SceneObject*>(owner));
-  return it == objects_.end() ? nullptr : &it->second;
+  auto it = entryKeys_.find(owner);
+  return it == entryKeys_.end() ? nullptr : &entries_.at(it->second);
+}
+
+BulletScene::ObjectEntry* BulletScene::FindEntry(const SceneObject* owner) {
+  return const_cast<ObjectEntry*>(std::as_const(*this).FindEntry(owner));
 }
 
 BulletScene::BodyProxy* BulletScene::FindBody(const RigidBody& body) const {
@@ -438,7 +477,7 @@ void BulletScene::SyncEntry(ObjectEntry& entry) {
 }
 
 void BulletScene::Sync() {
-  for (auto& [owner, entry] : objects_) SyncEntry(entry);
+  for (auto& [key, entry] : entries_) SyncEntry(entry);
 }
 
 void BulletScene::Simulate(float dt) {
@@ -451,7 +490,7 @@ void BulletScene::Simulate(float dt) {
     body->writtenPosition = t.Position();
     body->writtenRotation = t.Rotation();
     // Colliders of the body's object that are not part of it (triggers) follow it now.
-    for (auto& proxy : objects_[body->owner].proxies)
+    for (auto& proxy : FindEntry(body->owner)->proxies)
       if (proxy->object && PlaceProxy(*proxy)) movedTriggers = true;
   }
   if (movedTriggers) broadphase_->calculateOverlappingPairs(dispatcher_.get());
@@ -530,7 +569,10 @@ std::vector<Collider*> BulletScene::OverlapSphere(const Vec3& centre, float radi
 
 std::optional<RaycastHit> BulletScene::Raycast(const Vec3& from, const Vec3& to, bool includeTriggers) {
   Sync();
-  NearestRayCallback ray(ToBt(from), ToBt(to), includeTriggers);
+  NearestRayCallback ray(ToBt(from), ToBt(to), includeTriggers, [this](const btCollisionObject* object, int child) {
+    const Collider* c = ColliderAt(object, child);
+    return c ? c->Serial() : std::numeric_limits<std::uint64_t>::max();
+  });
   world_->rayTest(ToBt(from), ToBt(to), ray);
   if (!ray.hasHit()) return std::nullopt;
   Collider* collider = ColliderAt(ray.m_collisionObject, ray.childIndex);
@@ -539,7 +581,7 @@ std::optional<RaycastHit> BulletScene::Raycast(const Vec3& from, const Vec3& to,
   hit.collider = collider;
   hit.point = FromBt(ray.m_hitPointWorld);
   hit.normal = Normalize(FromBt(ray.m_hitNormalWorld));
-  hit.distance = ray.m_closestHitFraction * Distance(from, to);
+  hit.distance = ray.Fraction() * Distance(from, to);
   return hit;
 }
 

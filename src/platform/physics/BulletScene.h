@@ -103,6 +103,7 @@ class BulletScene {
   };
   /// Everything registered on one scene object.
   struct ObjectEntry {
+    SceneObject* owner = nullptr;
     std::vector<Collider*> colliders;
     RigidBody* body = nullptr;
     std::vector<std::unique_ptr<ColliderProxy>> proxies;
@@ -124,7 +125,10 @@ class BulletScene {
   void WarnOfUnknownLayer(const Collider& collider);
   int GroupFor(int layer, bool still) const;
   int MaskFor(int layer, bool still) const;
+  ObjectEntry& EntryFor(SceneObject& owner);
+  void EraseEntry(const SceneObject& owner);
   const ObjectEntry* FindEntry(const SceneObject* owner) const;
+  ObjectEntry* FindEntry(const SceneObject* owner);
   BodyProxy* FindBody(const RigidBody& body) const;
   Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
   void CollectTriggerContacts(std::vector<ContactPair>& out);
@@ -139,7 +143,11 @@ class BulletScene {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;
   std::unique_ptr<btOverlapFilterCallback> overlapFilter_;
-  std::unordered_map<SceneObject*, ObjectEntry> objects_;
+  // Walked in the order objects first registered here, never by address: the order in which
+  // Bullet hears of moves shapes its broadphase tree, its pairs and so the simulation.
+  std::map<std::uint64_t, ObjectEntry> entries_;
+  std::unordered_map<const SceneObject*, std::uint64_t> entryKeys_;  // for finding only, never walked
+  std::uint64_t nextEntryKey_ = 0;
   std::map<std::uint64_t, ColliderProxy*> triggers_;  // by collider creation order
   std::vector<BodyProxy*> dynamicBodies_;             // in the order they were built
 };
