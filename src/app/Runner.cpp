@@ -87,6 +87,21 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
   return true;
 }
 
+bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err) {
+  bool ok = true;
+  for (const std::string& text : given) {
+    FieldOverride o;
+    std::string error;
+    if (ParseOverride(text, o, error)) {
+      out.push_back(std::move(o));
+    } else {
+      err << error << "\n";
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream& err) {
   if (o.bot) source.bot = std::make_unique<Bot>();
   if (o.inputFile.empty()) return true;
@@ -124,8 +139,11 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
   if (!BuildSceneList(o, list, start, err)) return std::nullopt;
   PointerSource pointer;
   if (!MakePointerSource(o, pointer, err)) return std::nullopt;
+  std::vector<FieldOverride> overrides;
+  if (!ParseOverrides(o.overrides, overrides, err)) return std::nullopt;
 
   Engine engine(o.seed);
+  engine.Loader().SetOverrides(std::move(overrides));
   InstallServices(engine);
   engine.GetLog().SetEcho(o.echoLog);
   engine.SetSceneList(list);
@@ -149,16 +167,20 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
   }
   RunCounter counter;
   engine.AddObserver(&counter);
+  for (EngineObserver* observer : o.observers) engine.AddObserver(observer);
+  const auto stopWatching = [&] {
+    engine.RemoveObserver(&counter);
+    if (trace) engine.RemoveObserver(trace.get());
+    for (EngineObserver* observer : o.observers) engine.RemoveObserver(observer);
+  };
   std::vector<std::string> errors;
   if (!engine.LoadSceneNow(start, errors)) {
     for (const auto& e : errors) err << e << "\n";
-    engine.RemoveObserver(&counter);
-    if (trace) engine.RemoveObserver(trace.get());
+    stopWatching();
     return std::nullopt;
   }
   RunFrames(o, engine, pointer);
-  engine.RemoveObserver(&counter);
-  if (trace) engine.RemoveObserver(trace.get());
+  stopWatching();
   RunSummary summary = Summarize(engine, counter);
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
   return summary;

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Batch.h"
 #include "app/Play.h"
 #include "app/Runner.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   runCmd->add_option("--events", run.eventsFile, "Append the reports to the outside services to this file (JSON lines)");
   runCmd->add_option("--trace", run.traceFile, "Write the trace of the run (JSON lines) to this file");
   runCmd->add_option("--watch", run.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
+  runCmd->add_option("--set", run.overrides, "Give a designer field this value in every level, as Class.field=VALUE");
 
   std::vector<std::string> files;
   auto* validateCmd = app.add_subcommand("validate", "Check level files; exits non-zero on any error.");
@@ -68,9 +70,12 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--bot", play.scene.bot, "Let the bot play the board, through the same pointer as a person");
   playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
 
+  bc::BatchCommand batch(app, levels);
+
   CLI11_PARSE(app, argc, argv);
 
   run.levelsDir = bc::FindLevelsDir(levels, argv[0]);
+  if (batch.Chosen()) return batch.Run(run.levelsDir, std::cout, std::cerr);
   if (*validateCmd) return bc::ValidateLevels(files, run.levelsDir, std::cout, std::cerr);
   if (*runCmd) return bc::RunHeadless(run, std::cout, std::cerr);
   play.scene.levelsDir = run.levelsDir;
