@@ -87,6 +87,21 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
   return true;
 }
 
+bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err) {
+  bool ok = true;
+  for (const std::string& text : given) {
+    FieldOverride o;
+    std::string error;
+    if (ParseOverride(text, o, error)) {
+      out.push_back(std::move(o));
+    } else {
+      err << error << "\n";
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 bool MakePointerSource(const RunOptions& o, PointerFeed& source, std::ostream& err) {
   if (o.bot) source.bot = std::make_unique<Bot>(o.seed);
   if (o.inputFile.empty()) return true;
@@ -160,6 +175,9 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   if (!BuildSceneList(o, list, start, err)) return std::nullopt;
   PointerFeed pointer;
   if (!MakePointerSource(o, pointer, err)) return std::nullopt;
+  std::vector<FieldOverride> overrides;
+  if (!ParseOverrides(o.overrides, overrides, err)) return std::nullopt;
+
   ReplayWriter recorder;
   if (!o.recordFile.empty() && !StartRecording(o, list, start, recorder, err)) return std::nullopt;
   if (!o.recordFile.empty()) pointer.recorder = &recorder;
@@ -169,6 +187,7 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
     engine.SetScreenSize(replay->screen.width, replay->screen.height);
     pointer.replay = std::make_unique<ReplayPlayer>(std::move(*replay));
   }
+  engine.Loader().SetOverrides(std::move(overrides));
   InstallServices(engine);
   if (!o.skipChecks) CheckEveryLoad(engine, err);
   engine.GetLog().SetEcho(o.echoLog);
@@ -193,11 +212,16 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   }
   RunCounter counter;
   engine.AddObserver(&counter);
+  for (EngineObserver* observer : o.observers) engine.AddObserver(observer);
+  const auto stopWatching = [&] {
+    engine.RemoveObserver(&counter);
+    if (trace) engine.RemoveObserver(trace.get());
+    for (EngineObserver* observer : o.observers) engine.RemoveObserver(observer);
+  };
   std::vector<std::string> errors;
   if (!engine.LoadSceneNow(start, errors)) {
     for (const auto& e : errors) err << e << "\n";
-    engine.RemoveObserver(&counter);
-    if (trace) engine.RemoveObserver(trace.get());
+    stopWatching();
     return std::nullopt;
   }
   // A write that failed stops the run: nothing more could be recorded.
@@ -206,8 +230,7 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   };
   RunFrames(o, engine, pointer, [&] { return StopSignal() != 0 || writeFailed(); });
   if (pointer.recorder) recorder.Finish(engine.FrameCount());
-  engine.RemoveObserver(&counter);
-  if (trace) engine.RemoveObserver(trace.get());
+  stopWatching();
   RunSummary summary = Summarize(engine, counter);
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
   summary.stopSignal = StopSignal();

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/CommandLine.h"
+#include "app/Batch.h"
 #include "app/Play.h"
 #include "app/Runner.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   runCmd->add_option("--replay", run.replayFile, "Play a recorded game: its level, seed, step and pointer (docs/replays.md)")
       ->excludes(sceneOpt)->excludes(inputOpt)->excludes(durOpt)->excludes("--level")->excludes("--seed")
       ->excludes("--dt")->excludes("--bot")->excludes("--until-end")->excludes("--max-time");
+  runCmd->add_option("--set", run.overrides, "Give a designer field this value in every level, as Class.field=VALUE");
 
   std::vector<std::string> files;
   auto* validateCmd = app.add_subcommand("validate", "Check level files; exits non-zero on any error.");
@@ -92,9 +94,12 @@ int main(int argc, char** argv) {
   playCmd->add_option("--events", play.scene.eventsFile, "Append the reports to the outside services to this file");
   playCmd->add_option("--watch", play.scene.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
 
+  bc::BatchCommand batch(app, levels);
+
   if (const auto stop = bc::cli::Parse(app, argc, argv)) return *stop;
 
   run.levelsDir = bc::FindLevelsDir(levels, argv[0]);
+  if (batch.Chosen()) return batch.Run(run.levelsDir, std::cout, std::cerr);
   if (*validateCmd) return bc::ValidateLevels(files, run.levelsDir, std::cout, std::cerr);
   if (*runCmd) return bc::RunHeadless(run, std::cout, std::cerr);
   play.scene.levelsDir = run.levelsDir;

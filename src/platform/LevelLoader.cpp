@@ -181,10 +181,24 @@ std::string Expected(const FieldInfo& f) {
   return "a value";
 }
 
+const std::vector<FieldOverride> kNoOverrides;
+
 /// Reads one level file (and, through includes, its template libraries) into a SceneDesc.
 class Parser {
  public:
-  Parser(SceneDesc& scene, std::vector<std::string>& errors) : scene_(scene), errors_(errors) {}
+  Parser(SceneDesc& scene, std::vector<std::string>& errors, const std::vector<FieldOverride>& overrides = kNoOverrides)
+      : scene_(scene), errors_(errors), overrides_(overrides), overrideUsed_(overrides.size(), false) {}
+
+  /// Reads an override's value as the field's; errors read "--set Class.field=VALUE: value: ...".
+  bool ReadOverrideValue(const FieldOverride& o, const FieldInfo& f, FieldValue& v) {
+    return ReadField(OverrideJson(o), f, false, v, "--set " + o.Text(), "value");
+  }
+
+  /// A value given as JSON, or else taken as a bare text.
+  static json OverrideJson(const FieldOverride& o) {
+    json j = json::parse(o.value, nullptr, false);
+    return j.is_discarded() ? json(o.value) : j;
+  }
 
   void ParseLevel(std::string_view text, const std::string& file) {
     // The JSON library reports its own problems (numbers too large for a double, text that is not
@@ -245,6 +259,7 @@ class Parser {
     ResolveTemplateNames();
     CheckTemplateChains();
     for (Scope& s : scopes_) ResolveScope(s);
+    ReportUnusedOverrides(file);
   }
 
   /// Objects whose references resolve among themselves: the scene, or one template.
@@ -480,11 +495,37 @@ class Parser {
         FieldValue v;
         if (ReadField(value, *f, false, v, file, label + "." + key)) c.values.emplace_back(f, std::move(v));
       }
+      ApplyOverrides(c, type, file, label);
       CheckRequired(c, file, label);
       // The class's own checks would see the defaults in place of the refused values and report
       // the same problem a second time: one problem, one line.
       if (errors_.size() != errorsBefore) refusedComponents_.insert(file + "\n" + label);
     }
+  }
+
+  /// Overrides of this class replace the file's values, checked as if the file gave them.
+  void ApplyOverrides(ComponentDesc& c, const std::string& type, const std::string& file, const std::string& label) {
+    for (std::size_t k = 0; k < overrides_.size(); ++k) {
+      const FieldOverride& o = overrides_[k];
+      if (o.className != type) continue;
+      overrideUsed_[k] = true;
+      const FieldInfo* f = c.cls->FindField(o.field);
+      if (!f) {
+        Error(file, label + "." + o.field, "--set " + o.Text() + ": no field \"" + o.field + "\" on " + type);
+        continue;
+      }
+      FieldValue v;
+      if (!ReadField(OverrideJson(o), *f, false, v, file, label + "." + o.field + " (--set)")) continue;
+      std::erase_if(c.values, [f](const auto& given) { return given.first == f; });
+      c.values.emplace_back(f, std::move(v));
+    }
+  }
+
+  void ReportUnusedOverrides(const std::string& file) {
+    for (std::size_t k = 0; k < overrides_.size(); ++k)
+      if (!overrideUsed_[k])
+        Error(file, "/", "--set " + overrides_[k].Text() + ": no " + overrides_[k].className +
+                             " in this level or its templates");
   }
 
   /// Fields the game uses without a check must be given, and not as null or an empty list.
@@ -768,9 +809,46 @@ class Parser {
   std::vector<Scope> scopes_;
   std::set<std::string> refusedComponents_;  // "file\nplace" of components with a refused field
   int objectCount_ = 0;
+  const std::vector<FieldOverride>& overrides_;
+  std::vector<bool> overrideUsed_;
 };
 
 }  // namespace
+
+bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error) {
+  const std::size_t dot = text.find('.');
+  const std::size_t eq = text.find('=');
+  if (dot == std::string_view::npos || eq == std::string_view::npos || dot > eq || dot == 0 || eq == dot + 1) {
+    error = "--set " + std::string(text) + ": expected Class.field=VALUE";
+    return false;
+  }
+  out.className = std::string(text.substr(0, dot));
+  out.field = std::string(text.substr(dot + 1, eq - dot - 1));
+  out.value = std::string(text.substr(eq + 1));
+  const ClassInfo* cls = Registry::Get().Find(out.className);
+  if (!cls) {
+    error = "--set " + out.Text() + ": unknown component class \"" + out.className + "\"";
+    return false;
+  }
+  const FieldInfo* f = cls->FindField(out.field);
+  if (!f) {
+    error = "--set " + out.Text() + ": no field \"" + out.field + "\" on " + out.className;
+    return false;
+  }
+  if (f->kind == FieldKind::object || f->kind == FieldKind::component || f->kind == FieldKind::templ) {
+    error = "--set " + out.Text() + ": " + out.className + "." + out.field +
+            " refers to a part of a level; set references in the level file";
+    return false;
+  }
+  SceneDesc scratch;
+  std::vector<std::string> errors;
+  FieldValue value;
+  if (!Parser(scratch, errors).ReadOverrideValue(out, *f, value)) {
+    error = errors.empty() ? "--set " + out.Text() + ": bad value" : errors.front();
+    return false;
+  }
+  return true;
+}
 
 void LevelLoader::RegisterSection(const std::string& name, SectionCheck check) {
   Sections()[name] = std::move(check);
@@ -793,7 +871,7 @@ std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::
   scene->file = file;
   scene->name = ValidUtf8(fs::path(file).stem().string());
   const std::size_t before = errors.size();
-  Parser(*scene, errors).ParseLevel(text, file);
+  Parser(*scene, errors, overrides_).ParseLevel(text, file);
   if (errors.size() == before)
     for (const auto& [name, check] : SceneChecks())
       if (check) check(*scene, errors);

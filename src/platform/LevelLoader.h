@@ -33,6 +33,22 @@ using SectionCheck = std::function<void(const std::string& sectionJson, std::vec
 /// "file: place: what is wrong" lines.
 using SceneCheck = std::function<void(const SceneDesc& scene, std::vector<std::string>& errors)>;
 
+/// A designer value given for every component of one class, as if each level file set it there
+/// (`--set WallHealth.healthDecreaseSpeed=1.5` on the command line).
+struct FieldOverride {
+  std::string className;
+  std::string field;
+  std::string value;  ///< JSON (1.5, true, [0, 1, 2], "text"), or a bare text
+
+  /// "Class.field=value", as it was given.
+  std::string Text() const { return className + "." + field + "=" + value; }
+};
+
+/// Reads "Class.field=VALUE" and checks it as the loader checks a level file's value: a known
+/// class and field, a value of the field's kind within its limits. References to objects and
+/// templates are refused: they name parts of one level. False with the reason in `error`.
+bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error);
+
 /// Reads level files into scene descriptions. A file with any error is refused whole, with every
 /// error listed as "file: place: what is wrong".
 class LevelLoader {
@@ -47,6 +63,11 @@ class LevelLoader {
   /// command runs the designer's level checks this way); an error refuses the file.
   void SetLoadCheck(SceneCheck check) { loadCheck_ = std::move(check); }
 
+  /// Values that replace the files' own (and the class defaults) in every file read from now on.
+  /// A file that holds no component of an override's class is refused: the override would do nothing.
+  void SetOverrides(std::vector<FieldOverride> overrides) { overrides_ = std::move(overrides); }
+  const std::vector<FieldOverride>& Overrides() const { return overrides_; }
+
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
   /// Reads level text as if it came from `file` (includes are found relative to it).
@@ -58,6 +79,8 @@ class LevelLoader {
  private:
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
   SceneCheck loadCheck_;
+
+  std::vector<FieldOverride> overrides_;
 };
 
 /// The value a component description gives a field: the designer's, or else the class default.
