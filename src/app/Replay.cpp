@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -56,6 +57,7 @@ bool ReplayWriter::Open(const std::string& path, const Replay& h, std::string& e
                  {"hash", h.contentHash},     {"seed", h.seed},        {"step", h.step},
                  {"screen", {h.screen.width, h.screen.height}}};
   if (h.level >= 0) header["level"] = h.level;
+  if (!h.overrides.empty()) header["set"] = h.overrides;
   out_ << header.dump() << std::endl;
   screen_ = h.screen;
   return out_.good();
@@ -120,6 +122,15 @@ bool ReadHeader(const json& j, Replay& r, std::string& what) {
       return false;
     }
     r.level = j["level"].get<int>();
+  }
+  if (j.contains("set")) {
+    const json& set = j["set"];
+    const bool texts = set.is_array() && std::all_of(set.begin(), set.end(), [](const json& v) { return v.is_string(); });
+    if (!texts) {
+      what = "\"set\" must be a list of texts, each Class.field=VALUE";
+      return false;
+    }
+    r.overrides = set.get<std::vector<std::string>>();
   }
   r.version = j["version"];
   r.scene = j["scene"];

@@ -44,6 +44,7 @@ struct Replay {
   std::uint64_t seed = 1;
   double step = 1.0 / 60.0;  ///< seconds of game time per frame
   ScreenSize screen;         ///< the game's screen at the first frame
+  std::vector<std::string> overrides;  ///< the run's --set values, as typed (they change the game)
   std::vector<ReplayEvent> events;
   long long frames = -1;  ///< frames the game ran; -1 when the recording was cut short
 

@@ -11,6 +11,11 @@ std::optional<Replay> PrepareReplay(RunOptions& o, std::ostream& err) {
     err << error << "\n";
     return std::nullopt;
   }
+  if (!o.overrides.empty()) {
+    err << "--set and --replay: a replay plays with the values it was recorded with\n";
+    return std::nullopt;
+  }
+  o.overrides = replay->overrides;
   o.sceneFile = replay->level >= 0 ? "" : replay->scene;
   o.level = replay->level;
   o.seed = replay->seed;
@@ -57,6 +62,7 @@ std::optional<Replay> RecordingHeader(const RunOptions& o, const SceneList& list
   }
   r.seed = o.seed;
   r.step = o.dt;
+  r.overrides = o.overrides;
   r.screen = screen;
   return r;
 }

@@ -233,5 +233,31 @@ TEST(Replay, ReplayAndABotTogetherAreRefused) {
   EXPECT_FALSE(p.ran);
 }
 
+// Designer values given with --set change the game, so the replay carries them and plays them again.
+TEST(Replay, AGameWithSetValuesReplaysWithThem) {
+  const std::string file = TempFile("set.replay");
+  RunOptions record;
+  record.level = 0;
+  record.seed = 3;
+  record.bot = true;
+  record.duration = 40.0;
+  record.overrides = {"ZombieSpawner.noOfTRoops=1"};
+  record.recordFile = file;
+  const Played original = Play(record);
+  ASSERT_TRUE(original.ran) << original.errors;
+
+  RunOptions replay;
+  replay.replayFile = file;
+  const Played again = Play(replay);
+  ASSERT_TRUE(again.ran) << again.errors;
+  ExpectSameGame(original.summary, again.summary);
+  EXPECT_TRUE(original.trace == again.trace) << "the traces differ";
+
+  replay.overrides = {"WallHealth.healthDecreaseSpeed=1"};
+  const Played mixed = Play(replay);
+  EXPECT_FALSE(mixed.ran);
+  EXPECT_THAT(mixed.errors, HasSubstr("--set and --replay"));
+}
+
 }  // namespace
 }  // namespace bc::test
