@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "GameClasses.h"
 #include "app/Bot.h"
@@ -103,6 +104,35 @@ bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream&
   return true;
 }
 
+/// The trace file of a run. Its lines are held in memory until the first scene has loaded, so a
+/// level that is refused leaves no file behind, nor an old trace emptied.
+class TraceFile {
+ public:
+  /// False when the file cannot be written; the check leaves no file where there was none.
+  bool CanWrite(const std::string& path) {
+    path_ = path;
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
+    const bool ok = static_cast<bool>(std::ofstream(path, std::ios::app));
+    if (ok && !existed) fs::remove(path, ec);
+    return ok;
+  }
+  std::ostream& Stream() { return stream_; }
+  /// The scene loaded: the held lines go to the file, and every later line straight after them.
+  bool Open() {
+    file_.open(path_, std::ios::trunc);
+    file_ << held_.str();
+    stream_.rdbuf(file_.rdbuf());
+    return static_cast<bool>(file_);
+  }
+
+ private:
+  std::string path_;
+  std::stringbuf held_;
+  std::ostream stream_{&held_};
+  std::ofstream file_;
+};
+
 /// Frames until the duration, or with --until-end until the end screen is up, at most the cap.
 void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer) {
   const double limit = o.duration >= 0.0 ? o.duration : o.maxTime;
@@ -132,18 +162,20 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
   if (!o.skipChecks) CheckEveryLoad(engine, err);
   engine.GetLog().SetEcho(o.echoLog);
   engine.SetSceneList(list);
+  std::error_code ec;
+  const bool newEventsFile = !o.eventsFile.empty() && !fs::exists(o.eventsFile, ec);
   if (!o.eventsFile.empty() && !Services::Of(engine).WriteTo(o.eventsFile)) {
     err << o.eventsFile << ": cannot write the reports\n";
     return std::nullopt;
   }
-  std::ofstream traceFile;
-  if (!traceStream && !o.traceFile.empty()) {
-    traceFile.open(o.traceFile);
-    if (!traceFile) {
+  TraceFile traceFile;
+  const bool tracingToFile = !traceStream && !o.traceFile.empty();
+  if (tracingToFile) {
+    if (!traceFile.CanWrite(o.traceFile)) {
       err << o.traceFile << ": cannot write the trace\n";
       return std::nullopt;
     }
-    traceStream = &traceFile;
+    traceStream = &traceFile.Stream();
   }
   std::unique_ptr<Trace> trace;
   if (traceStream) {
@@ -157,6 +189,11 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
     for (const auto& e : errors) err << e << "\n";
     engine.RemoveObserver(&counter);
     if (trace) engine.RemoveObserver(trace.get());
+    if (newEventsFile) fs::remove(o.eventsFile, ec);  // nothing was reported: leave nothing behind
+    return std::nullopt;
+  }
+  if (tracingToFile && !traceFile.Open()) {
+    err << o.traceFile << ": cannot write the trace\n";
     return std::nullopt;
   }
   RunFrames(o, engine, pointer);
