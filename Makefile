@@ -2,7 +2,7 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: test play bench sanitize bootstrap configure build clean
+.PHONY: test play bench sanitize fuzz fuzz-long bootstrap configure build clean
 
 test: build
 	ctest --preset $(PRESET)
@@ -16,6 +16,14 @@ bench: bootstrap
 
 sanitize:
 	$(MAKE) test PRESET=sanitize
+
+# The level loader and the input-script reader under libFuzzer (docs/fuzzing.md): a minute each
+# as CI runs it, or half an hour each.
+fuzz: bootstrap
+	scripts/fuzz 60
+
+fuzz-long: bootstrap
+	scripts/fuzz 1800
 
 bootstrap:
 	@scripts/bootstrap

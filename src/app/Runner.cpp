@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "GameClasses.h"
 #include "app/Bot.h"
@@ -125,6 +126,36 @@ bool StartRecording(const RunOptions& o, const SceneList& list, int start, Repla
   return false;
 }
 
+/// The trace file of a run. Its lines are held in memory until the first scene has loaded, so a
+/// level that is refused leaves no file behind, nor an old trace emptied.
+class TraceFile {
+ public:
+  /// False when the file cannot be written; the check leaves no file where there was none.
+  bool CanWrite(const std::string& path) {
+    path_ = path;
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
+    const bool ok = static_cast<bool>(std::ofstream(path, std::ios::app));
+    if (ok && !existed) fs::remove(path, ec);
+    return ok;
+  }
+  std::ostream& Stream() { return stream_; }
+  std::ofstream& File() { return file_; }
+  /// The scene loaded: the held lines go to the file, and every later line straight after them.
+  bool Open() {
+    file_.open(path_, std::ios::trunc);
+    file_ << held_.str();
+    stream_.rdbuf(file_.rdbuf());
+    return static_cast<bool>(file_);
+  }
+
+ private:
+  std::string path_;
+  std::stringbuf held_;
+  std::ostream stream_{&held_};
+  std::ofstream file_;
+};
+
 /// Frames until the duration, or with --until-end until the end screen is up, at most the cap;
 /// or until `stop` says so at the end of a frame.
 template <class Stop>
@@ -178,6 +209,9 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   std::vector<FieldOverride> overrides;
   if (!ParseOverrides(o.overrides, overrides, err)) return std::nullopt;
 
+  std::error_code ec;
+  const bool newEventsFile = !o.eventsFile.empty() && !fs::exists(o.eventsFile, ec);
+  const bool newRecordFile = !o.recordFile.empty() && !fs::exists(o.recordFile, ec);
   ReplayWriter recorder;
   if (!o.recordFile.empty() && !StartRecording(o, list, start, recorder, err)) return std::nullopt;
   if (!o.recordFile.empty()) pointer.recorder = &recorder;
@@ -196,14 +230,14 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
     err << o.eventsFile << ": cannot write the reports\n";
     return std::nullopt;
   }
-  std::ofstream traceFile;
-  if (!traceStream && !o.traceFile.empty()) {
-    traceFile.open(o.traceFile);
-    if (!traceFile) {
+  TraceFile traceFile;
+  const bool tracingToFile = !traceStream && !o.traceFile.empty();
+  if (tracingToFile) {
+    if (!traceFile.CanWrite(o.traceFile)) {
       err << o.traceFile << ": cannot write the trace\n";
       return std::nullopt;
     }
-    traceStream = &traceFile;
+    traceStream = &traceFile.Stream();
   }
   std::unique_ptr<Trace> trace;
   if (traceStream) {
@@ -222,6 +256,13 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   if (!engine.LoadSceneNow(start, errors)) {
     for (const auto& e : errors) err << e << "\n";
     stopWatching();
+    if (newEventsFile) fs::remove(o.eventsFile, ec);  // nothing was reported: leave nothing behind
+    if (newRecordFile) fs::remove(o.recordFile, ec);
+    return std::nullopt;
+  }
+  if (tracingToFile && !traceFile.Open()) {
+    err << o.traceFile << ": cannot write the trace\n";
+    stopWatching();
     return std::nullopt;
   }
   // A write that failed stops the run: nothing more could be recorded.
@@ -234,7 +275,7 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   RunSummary summary = Summarize(engine, counter);
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
   summary.stopSignal = StopSignal();
-  summary.writeFailed = !ReportWriteErrors(o, trace.get(), traceFile, engine, err);
+  summary.writeFailed = !ReportWriteErrors(o, trace.get(), traceFile.File(), engine, err);
   return summary;
 }
 

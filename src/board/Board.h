@@ -23,8 +23,10 @@ class Board : public Behaviour {
  public:
   /// Consecutive shuffles that may all leave the board without a move before it stops trying.
   static constexpr int kMaxShuffles = 100;
-  /// The widest and tallest board a level may ask for (the shipped ones are at most 8).
-  static constexpr int kMaxSide = 32;
+  /// The widest and tallest board a level may ask for (the shipped ones are at most 8). A 16 x 16
+  /// board with the bot costs about half a millisecond a frame; 32 x 32 costs over 6 ms standing
+  /// still, and its pieces are too small to touch on a phone.
+  static constexpr int kMaxSide = 16;
   /// Redraws of a piece template while it would complete a line at generation.
   static constexpr int kMaxRedraws = 100;
   static constexpr double kCollapseDelay = 0.9;

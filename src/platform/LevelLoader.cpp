@@ -21,6 +21,8 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 bool ReadTextFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;  // a folder opens, and reads as nothing
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

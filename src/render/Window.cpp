@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "render/PointerTracker.h"
 
 namespace bc {
@@ -29,11 +32,32 @@ void HandleKey(const SDL_KeyboardEvent& key, WindowCommands& commands) {
 /// on their own, so those are dropped.
 bool FromTouch(Uint32 which) { return which == SDL_TOUCH_MOUSEID; }
 
+/// SDL falls back to a driver that shows nothing when the display it was given cannot be
+/// opened (DISPLAY names no running server); the window would then play unseen for ever. Such a
+/// driver is refused unless the user asked for it by SDL_VIDEODRIVER. Empty when all is well.
+std::string UnseenDriver() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return {};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return {};
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string named = display && *display ? std::string("DISPLAY=") + display : std::string();
+  if (wayland && *wayland) named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  return "barricade play: no display found (" + (named.empty() ? std::string("none is set") : named + " cannot be opened") +
+         "). To play headless use `barricade run` (for example `barricade run --level 0 --bot --until-end`); to "
+         "watch the window on a virtual screen use `xvfb-run -a barricade play ...`.";
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (error = UnseenDriver(); !error.empty()) {
+    SDL_Quit();
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

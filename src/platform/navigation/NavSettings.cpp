@@ -28,7 +28,9 @@ constexpr std::array<RealSetting, 6> kRealSettings{{
     {"agentMaxSlope", &NavSettings::agentMaxSlope, 0.0f, false, 90.0f},
 }};
 
-constexpr int kMaxAgentsLimit = 4096;
+// The most agents a crowd may hold: 1000 walkers cost about 2 ms a frame, 4000 over 35 ms
+// (the crowd's neighbour search grows faster than the count).
+constexpr int kMaxAgentsLimit = 1024;
 
 std::string KnownKeys() {
   std::string known;
