@@ -38,6 +38,31 @@ void ShapeCollector::Collect(const Engine& engine) {
     if (shape.Enabled()) AddShape(shape, PosedWorld(*shape.Object()));
     return true;
   });
+  engine.VisitClass<Animator>(false, [&](Animator& animator) {
+    if (!animator.IsActiveAndEnabled()) return true;
+    if (const auto direction = ProceduralPose::HandSlideDirection(animator.CurrentState()))
+      AddSwipeArrow(*animator.Object(), *direction);
+    return true;
+  });
+}
+
+void ShapeCollector::AddSwipeArrow(const SceneObject& hand, Vec3 direction) {
+  // Where the hand rests, before its slide: the arrow stays there while the hand moves along it.
+  const SceneObject* parent = hand.GetTransform().Parent();
+  const Mat4 rest = (parent ? PosedWorld(*parent) : Mat4(1.0f)) * LocalMatrix(hand.GetTransform());
+  // Lying flat just above the pieces' tops (the hand floats 1.3 above the board), from under the
+  // fingertip to a little past the slide's reach.
+  const Vec3 base(0.0f, -0.45f, 0.0f);
+  const Vec3 side = glm::cross(kUp, direction);
+  const float shaftLength = 0.6f;
+  Mat4 shaft = glm::translate(rest, base + direction * (shaftLength * 0.5f));
+  shaft = shaft * Mat4(glm::vec4(side, 0.0f), glm::vec4(kUp, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  const Vec3 arrowColour(1.0f, 0.92f, 0.3f);
+  Push(MeshKind::box, glm::scale(shaft, Vec3(0.16f, 0.05f, shaftLength)), arrowColour);
+  // The head: the cone's tip (+y of its mesh) turned to point along the direction, flattened.
+  Mat4 head = glm::translate(rest, base + direction * (shaftLength + 0.15f));
+  head = head * Mat4(glm::vec4(side, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(-kUp, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  Push(MeshKind::cone, glm::scale(head, Vec3(0.4f, 0.3f, 0.06f)), arrowColour);
 }
 
 std::size_t ShapeCollector::Total() const {
