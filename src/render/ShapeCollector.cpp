@@ -50,19 +50,20 @@ void ShapeCollector::AddSwipeArrow(const SceneObject& hand, Vec3 direction) {
   // Where the hand rests, before its slide: the arrow stays there while the hand moves along it.
   const SceneObject* parent = hand.GetTransform().Parent();
   const Mat4 rest = (parent ? PosedWorld(*parent) : Mat4(1.0f)) * LocalMatrix(hand.GetTransform());
-  // Lying flat just above the pieces' tops (the hand floats 1.3 above the board), from under the
-  // fingertip to a little past the slide's reach.
-  const Vec3 base(0.0f, -0.45f, 0.0f);
+  // Lying flat above the pieces' tops (the hand floats over the board), starting ahead of the
+  // fingertip so that the hand does not hide it, and reaching past the slide's end; in the
+  // hand's own units.
+  const Vec3 base(0.0f, -0.25f, 0.0f);
+  const float shaftStart = 0.3f, shaftEnd = 0.95f, headLength = 0.4f;
   const Vec3 side = glm::cross(kUp, direction);
-  const float shaftLength = 0.6f;
-  Mat4 shaft = glm::translate(rest, base + direction * (shaftLength * 0.5f));
-  shaft = shaft * Mat4(glm::vec4(side, 0.0f), glm::vec4(kUp, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
   const Vec3 arrowColour(1.0f, 0.92f, 0.3f);
-  Push(MeshKind::box, glm::scale(shaft, Vec3(0.16f, 0.05f, shaftLength)), arrowColour);
+  const Mat4 flat(glm::vec4(side, 0.0f), glm::vec4(kUp, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(0, 0, 0, 1));
+  const Mat4 shaft = glm::translate(rest, base + direction * ((shaftStart + shaftEnd) * 0.5f)) * flat;
+  Push(MeshKind::box, glm::scale(shaft, Vec3(0.24f, 0.05f, shaftEnd - shaftStart)), arrowColour);
   // The head: the cone's tip (+y of its mesh) turned to point along the direction, flattened.
-  Mat4 head = glm::translate(rest, base + direction * (shaftLength + 0.15f));
-  head = head * Mat4(glm::vec4(side, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(-kUp, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-  Push(MeshKind::cone, glm::scale(head, Vec3(0.4f, 0.3f, 0.06f)), arrowColour);
+  const Mat4 tipAlong(glm::vec4(side, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(-kUp, 0.0f), glm::vec4(0, 0, 0, 1));
+  const Mat4 head = glm::translate(rest, base + direction * (shaftEnd + headLength * 0.5f)) * tipAlong;
+  Push(MeshKind::cone, glm::scale(head, Vec3(0.55f, headLength, 0.06f)), arrowColour);
 }
 
 std::size_t ShapeCollector::Total() const {
