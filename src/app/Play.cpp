@@ -198,7 +198,7 @@ class WindowRun {
   void Step() {
     const WindowCommands commands = window_->Poll(inputs_);
     quit_ = commands.quit;
-    if (commands.togglePause) paused_ = !paused_;
+    if (commands.togglePause) TogglePause();
     if (commands.toggleOverlay) overlay_ = !overlay_;
     FollowWindowSize();
     const double real = clock_.Next();
@@ -254,13 +254,16 @@ class WindowRun {
     }
     if (pausePressed_ && release && (in.kind == Kind::mouseButton || pauseFinger_ == in.finger)) {
       pausePressed_ = false;
-      if (PauseButton().Contains(at)) paused_ = !paused_;
+      if (PauseButton().Contains(at)) TogglePause();
       return;
     }
     if (pausePressed_ && (in.kind == Kind::mouseMove || (in.kind == Kind::fingerMove && pauseFinger_ == in.finger)))
       return;
     pointer_.Apply(in);
   }
+
+  /// What the pause button, Esc and P do: stop the game or let it go on.
+  void TogglePause() { paused_ = !paused_; }
 
   /// The pause button: in the bottom right corner, a little larger than a fingertip.
   ScreenBox PauseButton() const {

@@ -112,7 +112,15 @@ void UiRenderer::DrawButton(const UiElement& e) {
 
 void UiRenderer::DrawLabel(const UiElement& e) {
   if (e.label->text.empty()) return;
-  Text(e.label->text, ToUi(e.rect.Center()), ToUi(e.label->fontSize), e.label->color);
+  Text(e.label->text, ToUi(e.rect.Center()), ToUi(FittedFontSize(e)), e.label->color);
+}
+
+float UiRenderer::FittedFontSize(const UiElement& e) const {
+  // A line wider than its rectangle is drawn smaller, never spilling out of it (nor, as the
+  // rectangles lie on the screen, off the screen's edges).
+  const float size = e.label->fontSize;
+  const float width = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, e.label->text.c_str()).x;
+  return width > e.rect.size.x && width > 0.0f ? size * e.rect.size.x / width : size;
 }
 
 void UiRenderer::Text(const std::string& text, Point centre, float size, Vec3 color) {

@@ -52,6 +52,8 @@ class UiRenderer {
   void DrawSlider(const UiElement& e);
   void DrawButton(const UiElement& e);
   void DrawLabel(const UiElement& e);
+  /// The label's font size, shrunk so that its text fits the width of its rectangle.
+  float FittedFontSize(const UiElement& e) const;
   void Text(const std::string& text, Point centre, float size, Vec3 color);
 
   bool ready_ = false;
