@@ -2,6 +2,7 @@
 #   shards_merge_equal_unsharded    two shards merged give the unsharded rows and summary, and rows replay alone
 #   sweep_makes_variants            a sweep over three values is three variants, and each value takes effect
 #   refusals_crashes_and_undecided  bad overrides refused before any run; a crashed and an undecided run reported
+#   array_job_script                scripts/batch-array-job as three tasks of a job array, merged, equals the whole
 cmake_policy(SET CMP0007 NEW)  # keep the empty fields of a CSV row when it is split into a list
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -190,6 +191,37 @@ elseif(PART STREQUAL "refusals_crashes_and_undecided")
   expect_has("${summary}" "## Undecided runs" "summary.md")
   expect_has("${summary}" "`barricade run --level 0 --levels ${SRC}/levels --seed 1 --bot --until-end --max-time 5`"
              "summary.md")
+elseif(PART STREQUAL "array_job_script")
+  # The tasks run as a scheduler would start them: separate processes, told only their number.
+  set(work --level 1 --level 2 --seeds 1..2 ${LEVELS} --no-plots)  # 4 runs in slices of 2, 1 and 1
+  foreach(task 1 2 3)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env SLURM_ARRAY_TASK_ID=${task} SLURM_ARRAY_TASK_COUNT=3
+                            SLURM_CPUS_PER_TASK=1 BARRICADE=${BIN} REPORT=${OUT}/report
+                            ${SRC}/scripts/batch-array-job ${work}
+                    RESULT_VARIABLE task_rc OUTPUT_VARIABLE task_out ERROR_VARIABLE task_err TIMEOUT 120)
+    expect_rc(task 0)
+    expect_has("${task_err}" "shard ${task}/3" "the log of task ${task}")
+  endforeach()
+  barricade(merge batch merge ${OUT}/report/shard-1 ${OUT}/report/shard-2 ${OUT}/report/shard-3
+            --out ${OUT}/report/all --no-plots)
+  expect_rc(merge 0)
+  barricade(whole batch ${work} --jobs 2 --out ${OUT}/whole)
+  expect_rc(whole 0)
+  file(READ ${OUT}/whole/summary.md whole_summary)
+  file(READ ${OUT}/report/all/summary.md merged_summary)
+  if(NOT whole_summary STREQUAL merged_summary)
+    message(FATAL_ERROR "three tasks merged differ from the whole:\n${merged_summary}\n---\n${whole_summary}")
+  endif()
+  rows_without_wall_clock(${OUT}/whole/runs.csv whole_rows)
+  rows_without_wall_clock(${OUT}/report/all/runs.csv merged_rows)
+  if(NOT whole_rows STREQUAL merged_rows)
+    message(FATAL_ERROR "three tasks merged give other rows than the whole:\n${merged_rows}\n---\n${whole_rows}")
+  endif()
+
+  execute_process(COMMAND ${SRC}/scripts/batch-array-job ${work} RESULT_VARIABLE bare_rc ERROR_VARIABLE bare_err)
+  if(bare_rc EQUAL 0)
+    message(FATAL_ERROR "the script ran outside a job array without being told its task")
+  endif()
 else()
   message(FATAL_ERROR "unknown PART ${PART}")
 endif()
