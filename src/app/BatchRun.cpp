@@ -316,7 +316,9 @@ class Progress {
  public:
   Progress(std::size_t total, int workers, std::ostream& err)
       : total_(total), workers_(workers), err_(err), tty_(::isatty(STDERR_FILENO) == 1),
-        start_(std::chrono::steady_clock::now()), lastDraw_(start_) {}
+        start_(std::chrono::steady_clock::now()), lastDraw_(start_) {
+    if (tty_ && total_) Draw(start_);  // an empty bar at once: the first runs take a while
+  }
 
   void Add(BatchOutcome outcome) {
     ++done_;
