@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "GameClasses.h"
@@ -406,7 +407,11 @@ int Report(const std::vector<BatchRow>& rows, const std::vector<WallSample>& sam
   return undecided || crashed ? 1 : 0;
 }
 
+/// The cores this process may run on: a cluster's scheduler pins a job to its share of a node.
 int DefaultJobs() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
   const unsigned cores = std::thread::hardware_concurrency();
   return cores ? static_cast<int>(cores) : 1;
 }
