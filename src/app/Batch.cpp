@@ -18,7 +18,7 @@ BatchCommand::BatchCommand(CLI::App& app, std::string& levels) : levels_(levels)
   batch_->add_option("--levels", levels, "Folder holding scenes.json (default: ./levels)");
   auto* seeds = batch_->add_option("--seeds", o.seeds, "Seeds to play, A..B (both included)");
   batch_->add_option("--runs", o.runs, "Play seeds 1..N (default 100)")->excludes(seeds)->check(CLI::PositiveNumber);
-  batch_->add_option("--jobs", o.jobs, "Worker processes (default: one per core)")->check(CLI::PositiveNumber);
+  batch_->add_option("--jobs", o.jobs, "Worker processes (default: one per core this process may use)")->check(CLI::PositiveNumber);
   batch_->add_option("--out", o.out, "Write runs.csv, samples.csv, summary.md and PNG plots to this folder");
   batch_->add_option("--set", o.sets, "Give a designer field this value in every run, as Class.field=VALUE");
   batch_->add_option("--sweep", o.sweeps, "Play each value of a field as a variant, as Class.field=V1,V2,...");

@@ -317,7 +317,7 @@ std::string PlotScript(const std::vector<VariantStats>& stats, const std::vector
   for (const VariantStats& s : stats) waves = std::max(waves, s.waves);
   std::ostringstream gp;
   gp << "set terminal pngcairo size 1100,650 font 'DejaVu Sans,11' noenhanced\n"
-     << "set grid ytics\nset key outside right top\nset border 3\nset tics nomirror\n";
+     << "set grid ytics\nset key below height 2\nset border 3\nset tics nomirror\n";
   gp << "\nset output 'win-rate.png'\nset title 'Win rate per level and variant (95 % Wilson interval)'\n"
      << "set ylabel 'won, % of decided runs'\nset yrange [0:105]\nset xrange [-0.6:" << stats.size() - 0.4 << "]\n"
      << "set xtics rotate by -25\nset style fill solid 0.6\nset boxwidth 0.6\n"

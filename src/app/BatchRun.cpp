@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "GameClasses.h"
@@ -316,7 +317,9 @@ class Progress {
  public:
   Progress(std::size_t total, int workers, std::ostream& err)
       : total_(total), workers_(workers), err_(err), tty_(::isatty(STDERR_FILENO) == 1),
-        start_(std::chrono::steady_clock::now()), lastDraw_(start_) {}
+        start_(std::chrono::steady_clock::now()), lastDraw_(start_) {
+    if (tty_ && total_) Draw(start_);  // an empty bar at once: the first runs take a while
+  }
 
   void Add(BatchOutcome outcome) {
     ++done_;
@@ -404,7 +407,11 @@ int Report(const std::vector<BatchRow>& rows, const std::vector<WallSample>& sam
   return undecided || crashed ? 1 : 0;
 }
 
+/// The cores this process may run on: a cluster's scheduler pins a job to its share of a node.
 int DefaultJobs() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
   const unsigned cores = std::thread::hardware_concurrency();
   return cores ? static_cast<int>(cores) : 1;
 }

@@ -206,6 +206,86 @@ INSTANTIATE_TEST_SUITE_P(
                 {"/include[0]: cannot read the template file: nowhere.json: no such file"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// ---- Values given on the command line (--set) ----------------------------------------------
+
+std::vector<FieldOverride> Overrides(const std::vector<std::string>& texts) {
+  std::vector<FieldOverride> out;
+  for (const std::string& t : texts) {
+    FieldOverride o;
+    std::string error;
+    EXPECT_TRUE(ParseOverride(t, o, error)) << error;
+    out.push_back(o);
+  }
+  return out;
+}
+
+TEST_F(Levels, AnOverrideReplacesTheFilesValueAndTheDefaultInObjectsAndTemplates) {
+  LevelLoader loader;
+  loader.SetOverrides(Overrides({"Fields.speed=7.5", "Fields.text=bare words", "Fields.point=[1, 2, 3]"}));
+  std::vector<std::string> errors;
+  auto scene = loader.Parse(R"({
+    "templates": { "Shell": { "components": [ { "type": "Fields" } ] } },
+    "objects": [ { "name": "A", "components": [ { "type": "Fields", "speed": 1, "count": 4 } ] } ] })",
+                            "test.json", errors);
+  ASSERT_NE(scene, nullptr) << ::testing::PrintToString(errors);
+  LoadInto(engine, *scene);
+  const auto* a = engine.FindObject("A")->GetComponent<Fields>();
+  EXPECT_FLOAT_EQ(a->speed, 7.5f);
+  EXPECT_EQ(a->text, "bare words");
+  EXPECT_EQ(a->point, Vec3(1, 2, 3));
+  EXPECT_EQ(a->count, 4) << "fields without an override keep the file's value";
+  const auto* shell = engine.Clone(*scene->FindTemplate("Shell"), Vec3(0), kIdentity)->GetComponent<Fields>();
+  EXPECT_FLOAT_EQ(shell->speed, 7.5f);
+}
+
+TEST_F(Levels, AnOverrideIsCheckedInTheLevelAsAFileValueWouldBe) {
+  const auto errorsWith = [](const std::string& override, const std::string& text) {
+    LevelLoader loader;
+    loader.SetOverrides(Overrides({override}));
+    std::vector<std::string> errors;
+    EXPECT_EQ(loader.Parse(text, "test.json", errors), nullptr);
+    return errors;
+  };
+  const std::string withFields = R"({"objects": [{"name": "A", "components": [{"type": "Fields"}]}]})";
+  EXPECT_THAT(errorsWith("Fields.speed=500", withFields),
+              ElementsAre(HasSubstr("test.json: /objects/A/Fields.speed: expected at most 100")));
+  EXPECT_THAT(errorsWith("Fields.speed=1", R"({"objects": [{"name": "A"}]})"),
+              ElementsAre("test.json: /: --set Fields.speed=1: no Fields in this level or its templates"));
+}
+
+struct OverrideCase {
+  const char* name;
+  const char* text;
+  const char* error;  // "" when it is good
+};
+
+class OverrideTexts : public Levels, public ::testing::WithParamInterface<OverrideCase> {};
+
+TEST_P(OverrideTexts, AreCheckedAgainstTheFieldRegistryBeforeAnyLevelIsRead) {
+  const OverrideCase& c = GetParam();
+  FieldOverride o;
+  std::string error;
+  EXPECT_EQ(ParseOverride(c.text, o, error), std::string(c.error).empty()) << error;
+  if (*c.error) {
+    EXPECT_THAT(error, HasSubstr(c.error));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OverrideTexts,
+    ::testing::Values(OverrideCase{"number", "Fields.speed=1.5", ""},
+                      OverrideCase{"enumeration", "Fields.mode=wait", ""},
+                      OverrideCase{"quoted_text", "Fields.text=\"a, b\"", ""},
+                      OverrideCase{"no_equals", "Fields.speed", "expected Class.field=VALUE"},
+                      OverrideCase{"no_field", "Fields=1", "expected Class.field=VALUE"},
+                      OverrideCase{"unknown_class", "Nope.speed=1", "unknown component class \"Nope\""},
+                      OverrideCase{"unknown_field", "Fields.colour=1", "no field \"colour\" on Fields"},
+                      OverrideCase{"wrong_kind", "Fields.speed=fast", "value: expected a number, got \"fast\""},
+                      OverrideCase{"below_minimum", "Fields.count=0", "expected an integer \u2265 1, got 0"},
+                      OverrideCase{"unknown_enum_name", "Fields.mode=run", "expected one of \"wait\", \"move\""},
+                      OverrideCase{"reference", "Fields.target=A", "refers to a part of a level"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 class LevelFiles : public Levels {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("barricade_levels_" + std::to_string(::getpid()));

@@ -1,0 +1,96 @@
+// The summary of a batch made from a few rows whose tallies are known.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Batch.h"
+#include "app/BatchReport.h"
+#include "app/BatchStats.h"
+
+namespace bc::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+BatchRow Played(std::uint64_t seed, BatchOutcome outcome, double health, double time, int wavesBeaten,
+             std::string variant = "defaults") {
+  BatchRow r;
+  r.level = "Level2";
+  r.variant = std::move(variant);
+  r.seed = seed;
+  r.outcome = outcome;
+  r.wallHealth = health;
+  r.gameTime = time;
+  r.waves = 3;
+  r.wavesBeaten = wavesBeaten;
+  r.lossWave = outcome == BatchOutcome::lost ? wavesBeaten + 1 : 0;
+  r.command = "barricade run --level 1 --seed " + std::to_string(seed) + " --bot --until-end --max-time 900";
+  return r;
+}
+
+std::vector<BatchRow> FourRuns() {
+  return {Played(1, BatchOutcome::won, 80, 100, 3), Played(2, BatchOutcome::lost, -0.02, 120, 1),
+          Played(3, BatchOutcome::won, 50, 90, 3), Played(4, BatchOutcome::crashed, 0, 0, 0)};
+}
+
+TEST(BatchSummary, TalliesOutcomesSpreadsAndLossWavesOfAVariant) {
+  const std::vector<BatchRow> rows = FourRuns();
+  const std::vector<VariantStats> stats = Summarize(rows);
+  ASSERT_EQ(stats.size(), 1u);
+  const VariantStats& s = stats[0];
+  EXPECT_EQ(s.runs, 4);
+  EXPECT_EQ(s.won, 2);
+  EXPECT_EQ(s.lost, 1);
+  EXPECT_EQ(s.crashed, 1);
+  EXPECT_DOUBLE_EQ(s.winRate, 2.0 / 3.0);
+  EXPECT_DOUBLE_EQ(s.winLow, WilsonInterval(2, 3).low);
+  EXPECT_DOUBLE_EQ(s.healthP50, 50.0);  // of 80, 50 and the fallen wall's 0
+  EXPECT_DOUBLE_EQ(s.healthP10, 10.0);
+  EXPECT_DOUBLE_EQ(s.timeP50, 100.0);
+  EXPECT_THAT(s.lossesAtWave, ElementsAre(0, 1, 0));
+  EXPECT_EQ(s.best->seed, 1u) << "the win with the most wall left";
+  EXPECT_EQ(s.median->seed, 3u);
+  EXPECT_EQ(s.worst->seed, 2u) << "the loss";
+}
+
+TEST(BatchSummary, ALossThatHeldOutLongerRanksAboveAShorterOne) {
+  const std::vector<BatchRow> rows = {Played(1, BatchOutcome::lost, 0, 100, 1), Played(2, BatchOutcome::lost, 0, 150, 1),
+                                      Played(3, BatchOutcome::lost, 0, 90, 2)};
+  const VariantStats s = Summarize(rows).at(0);
+  EXPECT_EQ(s.best->seed, 3u) << "more waves beaten first";
+  EXPECT_EQ(s.median->seed, 2u);
+  EXPECT_EQ(s.worst->seed, 1u);
+}
+
+TEST(BatchSummary, EachVariantIsItsOwnGroup) {
+  std::vector<BatchRow> rows = {Played(1, BatchOutcome::won, 80, 100, 3, "A.x=1"), Played(2, BatchOutcome::won, 80, 100, 3, "A.x=1"),
+                                Played(1, BatchOutcome::lost, 0, 100, 1, "A.x=2")};
+  const std::vector<VariantStats> stats = Summarize(rows);
+  ASSERT_EQ(stats.size(), 2u);
+  EXPECT_EQ(stats[0].variant, "A.x=1");
+  EXPECT_EQ(stats[0].runs, 2);
+  EXPECT_EQ(stats[1].lost, 1);
+}
+
+TEST(BatchSummary, MarkdownGivesTheTablesReplayCommandsAndCrashedRuns) {
+  const std::string md = SummaryMarkdown(FourRuns(), {"win-rate.png"});
+  EXPECT_THAT(md, HasSubstr("4 runs in 1 level and variant: 2 won, 1 lost, 0 undecided, 1 crashed."));
+  EXPECT_THAT(md, HasSubstr("| Level2 | defaults | 4 | 2 | 1 | 0 | 1 | 66.7 % | 20.8 – 93.9 % |"));
+  EXPECT_THAT(md, HasSubstr("| Level2 | defaults | 92.0 / 100.0 / 116.0 | 10.0 / 50.0 / 74.0 |"));
+  EXPECT_THAT(md, HasSubstr("| Level2 | defaults | best | won | 100.00 | 80.00 | "
+                            "`barricade run --level 1 --seed 1 --bot --until-end --max-time 900` |"));
+  EXPECT_THAT(md, HasSubstr("## Crashed runs"));
+  EXPECT_THAT(md, HasSubstr("- Level2, defaults, seed 4: `barricade run --level 1 --seed 4"));
+  EXPECT_THAT(md, Not(HasSubstr("## Undecided runs")));
+  EXPECT_THAT(md, HasSubstr("![win-rate](win-rate.png)"));
+}
+
+TEST(BatchSweeps, ValuesSplitAtCommasOutsideBracketsAndQuotes) {
+  EXPECT_THAT(SplitSweepValues("1,1.5,2"), ElementsAre("1", "1.5", "2"));
+  EXPECT_THAT(SplitSweepValues("[0,1,2],[1,1,1]"), ElementsAre("[0,1,2]", "[1,1,1]"));
+  EXPECT_THAT(SplitSweepValues("\"a,b\",c"), ElementsAre("\"a,b\"", "c"));
+}
+
+}  // namespace
+}  // namespace bc::test
