@@ -62,4 +62,3 @@ BENCHMARK(BM_SpawnerCensusFrame)->Arg(10)->Arg(100)->Arg(1000);
 }  // namespace
 }  // namespace bc
 
-BENCHMARK_MAIN();
