@@ -28,7 +28,10 @@ std::string CrowdLevel() {
       "Red": { "tag": "red", "components": [ { "type": "Dot" } ] },
       "Blue": { "tag": "blue", "components": [ { "type": "Dot" } ] },
       "Green": { "tag": "green", "components": [ { "type": "Dot" } ] },
-      "Zombie": { "tag": "zombie", "components": [ { "type": "Zombies" }, { "type": "RagdollChecking" } ] } },
+      "Splat": { },
+      "Zombie": { "tag": "zombie", "components": [ { "type": "Zombies" },
+                                                   { "type": "RagdollChecking", "Root": "Bones", "ragdollEffect": "Splat" } ],
+                  "children": [ { "name": "Bones" } ] } },
     "objects": [
       { "name": "Board", "components": [ { "type": "Board", "isAutomaticGeneration": true, "width": 7, "height": 7,
                                            "dots": ["Red", "Blue", "Green"] }, { "type": "FindMatches" } ] },
