@@ -4,19 +4,23 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-class FailOnErrorReporter : public benchmark::ConsoleReporter {
+/// A reporter of the chosen format that also remembers whether any run failed.
+template <class Base>
+class FailOnError : public Base {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
+  void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs) override {
+    for (const auto& run : runs)
       if (run.error_occurred) {
         failed_ = true;
         std::cerr << "benchmark " << run.benchmark_name() << " did not run: " << run.error_message << "\n";
       }
-    ConsoleReporter::ReportRuns(runs);
+    Base::ReportRuns(runs);
   }
   bool Failed() const { return failed_; }
 
@@ -24,12 +28,17 @@ class FailOnErrorReporter : public benchmark::ConsoleReporter {
   bool failed_ = false;
 };
 
-}  // namespace
+/// The value of --benchmark_format (console or json), read before the library takes its flags.
+std::string_view FormatArgument(int argc, char** argv) {
+  constexpr std::string_view kFlag = "--benchmark_format=";
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view arg = argv[i]; arg.substr(0, kFlag.size()) == kFlag) return arg.substr(kFlag.size());
+  return "console";
+}
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
-  FailOnErrorReporter reporter;
+template <class Base>
+int RunAll() {
+  FailOnError<Base> reporter;
   const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (ran == 0) {
@@ -37,4 +46,14 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   return reporter.Failed() ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view format = FormatArgument(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
+  if (format == "json") return RunAll<benchmark::JSONReporter>();
+  return RunAll<benchmark::ConsoleReporter>();
 }
