@@ -92,4 +92,3 @@ BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace bc
 
-BENCHMARK_MAIN();

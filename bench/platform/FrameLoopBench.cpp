@@ -63,4 +63,3 @@ BENCHMARK(BM_FrameOfWaitingRoutines)->Arg(1000);
 }  // namespace
 }  // namespace bc
 
-BENCHMARK_MAIN();
