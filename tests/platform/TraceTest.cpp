@@ -251,6 +251,20 @@ TEST_F(TraceFixture, AWatchedValueOfAnObjectMadeAgainAtTheSamePathStartsAfresh) 
               ::testing::ElementsAre(HasSubstr(R"("f":1,"ev":"field","id":1,)"), HasSubstr(R"("f":2,"ev":"field","id":2,)")));
 }
 
+TEST(TraceFields, RunTimeStateIsReadableButNoLevelFileSetsIt) {
+  Registry::Get().Add<Gauge>("Gauge");
+  const ClassInfo* gauge = Registry::Get().Find("Gauge");
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(gauge->FindField("picked"), nullptr);
+  EXPECT_NE(gauge->FindReadable("picked"), nullptr);
+  EXPECT_NE(gauge->FindReadable("value"), nullptr);
+  std::vector<std::string> errors;
+  LevelLoader loader;
+  loader.Parse(R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", "picked": [] } ] } ] })",
+               "gauge.json", errors);
+  EXPECT_THAT(errors, ::testing::ElementsAre(HasSubstr("picked")));
+}
+
 struct FloatCase {
   float value;
   const char* text;
