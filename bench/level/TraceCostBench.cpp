@@ -31,7 +31,8 @@ std::vector<double> PlayOnce(Tracing tracing) {
   SceneList list;
   std::string error;
   if (!SceneList::Read(std::string(BARRICADE_SOURCE_DIR) + "/levels/scenes.json", list, error)) return {};
-  Engine engine(7);
+  constexpr std::uint64_t kSeed = 7;
+  Engine engine(kSeed);
   InstallServices(engine);
   engine.GetLog().SetEcho(false);
   engine.SetSceneList(list);
@@ -45,7 +46,7 @@ std::vector<double> PlayOnce(Tracing tracing) {
   }
   std::vector<std::string> errors;
   if (!engine.LoadSceneNow(0, errors)) return {};
-  Bot bot;
+  Bot bot(kSeed);
   std::vector<double> micros;
   micros.reserve(kFrames);
   for (int f = 0; f < kFrames; ++f) {

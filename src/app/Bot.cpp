@@ -142,6 +142,17 @@ std::vector<Bot::Move> Bot::PossibleMoves(const Engine& engine, const Board& boa
   return moves;
 }
 
+// A fixed odd constant mixed into the run's seed (the 64-bit golden ratio) and one splitmix64
+// finaliser, so the bot's stream is unrelated to the game's for the same seed.
+std::uint64_t Bot::SeedFor(std::uint64_t runSeed) {
+  std::uint64_t z = runSeed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+Bot::Bot(std::uint64_t runSeed) : rng_(SeedFor(runSeed)) {}
+
 void Bot::BeforeFrame(Engine& engine) {
   if (swipe_) {
     Step(engine);
@@ -165,7 +176,7 @@ bool Bot::ReadyToSwipe(const Engine& engine, const Board& board) const {
 
 // Hitting zombies first, then the most weapons; but a swap that hits nobody is saved for later
 // unless the wall is already under attack (a fresh board may offer a better one).
-std::optional<Bot::Move> Bot::Choose(Engine& engine, const Board& board) const {
+std::optional<Bot::Move> Bot::Choose(const Engine& engine, const Board& board) {
   const std::vector<Move> moves = PossibleMoves(engine, board);
   if (moves.empty()) return std::nullopt;
   const auto key = [](const Move& m) { return std::pair{m.zombiesHit, m.weaponPieces}; };
@@ -178,7 +189,7 @@ std::optional<Bot::Move> Bot::Choose(Engine& engine, const Board& board) const {
   std::vector<Move> equals;
   for (const Move& m : moves)
     if (key(m) == best) equals.push_back(m);
-  return equals[static_cast<std::size_t>(engine.Rng().Range(0, static_cast<int>(equals.size())))];
+  return equals[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(equals.size())))];
 }
 
 // From the piece to its neighbour and on, far enough at depth 1 to count as a swipe.

@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Random.h"
 
 namespace bc {
 
@@ -12,10 +14,16 @@ class Board;
 /// Plays the board the way a person does: before each frame it sets the engine's pointer to
 /// press a piece, drag it towards its neighbour and let go. It swipes only while the board takes
 /// input, at most once every kMinSwipeInterval seconds, and prefers swaps that make lines of
-/// weapon pieces aimed where the zombies will be. Ties are broken by the engine's random numbers,
-/// so a seed gives the same game every time.
+/// weapon pieces aimed where the zombies will be. Ties are broken by the bot's own random engine,
+/// seeded from the run's seed: a seed gives the same game every time, and the bot's draws never
+/// move the game's own random numbers, so its recorded pointer events replay the same game.
 class Bot {
  public:
+  /// The bot's random engine is seeded from the run's seed, not shared with the game.
+  explicit Bot(std::uint64_t runSeed);
+  /// The seed of the bot's own random engine for a run seeded with `runSeed`.
+  static std::uint64_t SeedFor(std::uint64_t runSeed);
+
   /// A person's pace: seconds of game time between the starts of two swipes.
   static constexpr double kMinSwipeInterval = 0.4;
   /// Drag frames between the press and the release.
@@ -43,6 +51,8 @@ class Bot {
 
   /// Sets the pointer for the frame about to run.
   void BeforeFrame(Engine& engine);
+  /// The pointer set by the last BeforeFrame.
+  const PointerState& Pointer() const { return pointer_; }
   int Swipes() const { return swipes_; }
 
   /// Every swap of the board that makes a line, scored; in grid order.
@@ -56,10 +66,11 @@ class Bot {
   };
 
   bool ReadyToSwipe(const Engine& engine, const Board& board) const;
-  std::optional<Move> Choose(Engine& engine, const Board& board) const;
+  std::optional<Move> Choose(const Engine& engine, const Board& board);
   std::optional<Swipe> Plan(const Engine& engine, const Board& board, const Move& move) const;
   void Step(Engine& engine);
 
+  Random rng_;
   std::optional<Swipe> swipe_;
   PointerState pointer_;
   double lastSwipeStart_ = -1e9;

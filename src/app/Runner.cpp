@@ -10,14 +10,18 @@
 
 #include "GameClasses.h"
 #include "app/Bot.h"
+#include "app/ExitCodes.h"
 #include "app/LevelChecks.h"
 #include "app/StopSignal.h"
+#include "app/PointerFeed.h"
+#include "app/RunReplay.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SceneList.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
@@ -49,8 +53,8 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
     startIndex = o.level < 0 ? 0 : o.level;
     return true;
   }
-  if (!fs::exists(o.sceneFile)) {
-    err << o.sceneFile << ": no such file\n";
+  if (std::error_code ec; !fs::is_regular_file(o.sceneFile, ec)) {
+    err << UnreadableFile(o.sceneFile) << "\n";
     return false;
   }
   startIndex = haveList ? list.IndexOfFile(o.sceneFile) : -1;
@@ -63,17 +67,6 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
 
 namespace {
 
-/// Where a run's pointer comes from: the bot, a script, or nobody.
-struct PointerSource {
-  std::unique_ptr<ScriptedInput> script;
-  std::unique_ptr<Bot> bot;
-
-  void BeforeFrame(Engine& engine, double dt) {
-    if (bot) bot->BeforeFrame(engine);
-    else if (script) script->BeforeFrame(engine, dt);
-  }
-};
-
 bool CheckOptions(const RunOptions& o, std::ostream& err) {
   if (!(o.dt > 0.0 && o.dt <= 1.0)) {
     err << "--dt must be above 0 and at most 1 second\n";
@@ -83,6 +76,10 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
     err << "--bot and --input both want the pointer; choose one\n";
     return false;
   }
+  if (!o.replayFile.empty() && (o.bot || !o.inputFile.empty())) {
+    err << "--replay plays the recorded pointer; it takes no --bot or --input\n";
+    return false;
+  }
   if (auto bad = Trace::CheckWatches(o.watches); !bad.empty()) {
     for (const auto& b : bad) err << "--watch " << b << "\n";
     return false;
@@ -90,8 +87,23 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
   return true;
 }
 
-bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream& err) {
-  if (o.bot) source.bot = std::make_unique<Bot>();
+bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err) {
+  bool ok = true;
+  for (const std::string& text : given) {
+    FieldOverride o;
+    std::string error;
+    if (ParseOverride(text, o, error)) {
+      out.push_back(std::move(o));
+    } else {
+      err << error << "\n";
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool MakePointerSource(const RunOptions& o, PointerFeed& source, std::ostream& err) {
+  if (o.bot) source.bot = std::make_unique<Bot>(o.seed);
   if (o.inputFile.empty()) return true;
   std::vector<std::string> inputErrors;
   auto script =
@@ -104,10 +116,19 @@ bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream&
   return true;
 }
 
+bool StartRecording(const RunOptions& o, const SceneList& list, int start, ReplayWriter& recorder,
+                    std::ostream& err) {
+  const auto header = RecordingHeader(o, list, start, ScreenSize{}, err);
+  std::string error;
+  if (header && recorder.Open(o.recordFile, *header, error)) return true;
+  if (header) err << error << "\n";
+  return false;
+}
+
 /// Frames until the duration, or with --until-end until the end screen is up, at most the cap;
 /// or until `stop` says so at the end of a frame.
 template <class Stop>
-void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer, Stop&& stop) {
+void RunFrames(const RunOptions& o, Engine& engine, PointerFeed& pointer, Stop&& stop) {
   const double limit = o.duration >= 0.0 ? o.duration : o.maxTime;
   const bool stopAtEnd = o.untilEnd && o.duration < 0.0;
   // Compare frame counts, not summed times, so a 5 s run at 1/60 s is exactly 300 frames.
@@ -143,17 +164,32 @@ bool ReportWriteErrors(const RunOptions& o, Trace* trace, std::ofstream& traceFi
 
 }  // namespace
 
-std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, std::ostream* traceStream) {
+std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& err, std::ostream* traceStream) {
   RegisterAllClasses();
+  RunOptions o = options;
+  std::optional<Replay> replay;
+  if (!o.replayFile.empty() && !(replay = PrepareReplay(o, err))) return std::nullopt;
   if (!CheckOptions(o, err)) return std::nullopt;
   SceneList list;
   int start = 0;
   if (!BuildSceneList(o, list, start, err)) return std::nullopt;
-  PointerSource pointer;
+  PointerFeed pointer;
   if (!MakePointerSource(o, pointer, err)) return std::nullopt;
+  std::vector<FieldOverride> overrides;
+  if (!ParseOverrides(o.overrides, overrides, err)) return std::nullopt;
+
+  ReplayWriter recorder;
+  if (!o.recordFile.empty() && !StartRecording(o, list, start, recorder, err)) return std::nullopt;
+  if (!o.recordFile.empty()) pointer.recorder = &recorder;
 
   Engine engine(o.seed);
+  if (replay) {
+    engine.SetScreenSize(replay->screen.width, replay->screen.height);
+    pointer.replay = std::make_unique<ReplayPlayer>(std::move(*replay));
+  }
+  engine.Loader().SetOverrides(std::move(overrides));
   InstallServices(engine);
+  if (!o.skipChecks) CheckEveryLoad(engine, err);
   engine.GetLog().SetEcho(o.echoLog);
   engine.SetSceneList(list);
   if (!o.eventsFile.empty() && !Services::Of(engine).WriteTo(o.eventsFile)) {
@@ -176,11 +212,16 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
   }
   RunCounter counter;
   engine.AddObserver(&counter);
+  for (EngineObserver* observer : o.observers) engine.AddObserver(observer);
+  const auto stopWatching = [&] {
+    engine.RemoveObserver(&counter);
+    if (trace) engine.RemoveObserver(trace.get());
+    for (EngineObserver* observer : o.observers) engine.RemoveObserver(observer);
+  };
   std::vector<std::string> errors;
   if (!engine.LoadSceneNow(start, errors)) {
     for (const auto& e : errors) err << e << "\n";
-    engine.RemoveObserver(&counter);
-    if (trace) engine.RemoveObserver(trace.get());
+    stopWatching();
     return std::nullopt;
   }
   // A write that failed stops the run: nothing more could be recorded.
@@ -188,8 +229,8 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
     return (trace && !trace->WriteError().empty()) || !Services::Of(engine).WriteError().empty();
   };
   RunFrames(o, engine, pointer, [&] { return StopSignal() != 0 || writeFailed(); });
-  engine.RemoveObserver(&counter);
-  if (trace) engine.RemoveObserver(trace.get());
+  if (pointer.recorder) recorder.Finish(engine.FrameCount());
+  stopWatching();
   RunSummary summary = Summarize(engine, counter);
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
   summary.stopSignal = StopSignal();
@@ -200,13 +241,13 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   InstallStopHandlers();
   const auto summary = PlayHeadless(o, err);
-  if (!summary) return 2;
+  if (!summary) return cli::kBadInput;
   PrintSummary(*summary, out);
   if (summary->stopSignal) {
     out << "stopped by " << StopSignalName(summary->stopSignal) << " at the end of frame " << summary->frames << "\n";
     return 128 + summary->stopSignal;
   }
-  if (summary->writeFailed) return 1;
+  if (summary->writeFailed) return cli::kIncomplete;
   if (o.untilEnd && o.duration < 0.0 && summary->outcome == Outcome::running)
     out << "stopped at the cap of " << o.maxTime << " s\n";
   return 0;
@@ -235,7 +276,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
   RegisterAllClasses();
   std::vector<std::string> files = filesIn;
   const bool shipped = files.empty();
-  if (shipped && !SceneFiles(levelsDir, files, err)) return 1;
+  if (shipped && !SceneFiles(levelsDir, files, err)) return cli::kBadInput;
   LevelLoader loader;
   std::vector<std::unique_ptr<SceneDesc>> loaded;
   int problems = 0;
@@ -250,9 +291,11 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
       report(errors);
       continue;
     }
-    const std::vector<std::string> more = CheckLevel(*scene);
-    report(more);
-    if (more.empty()) out << f << ": ok\n";
+    const LevelFindings findings = ReviewLevel(*scene);
+    for (const std::string& w : findings.warnings) err << w << "\n";
+    report(findings.errors);
+    if (findings.errors.empty())
+      out << f << ": ok" << (findings.warnings.empty() ? "" : " (with warnings)") << "\n";
     loaded.push_back(std::move(scene));
   }
   if (shipped) {
@@ -261,7 +304,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
     if (loaded.size() == files.size()) report(CheckTemplateLibraries((fs::path(levelsDir) / "templates").string(), levels));
   }
   if (problems) err << problems << (problems == 1 ? " error\n" : " errors\n");
-  return problems ? 1 : 0;
+  return problems ? cli::kCheckFailed : cli::kOk;
 }
 
 }  // namespace bc

@@ -265,6 +265,7 @@ std::vector<SceneObject*> Engine::Instantiate(const std::vector<const ObjectDesc
       o->transform_.localPosition_ = d->position;
       o->transform_.localRotation_ = d->rotation;
       o->transform_.localScale_ = d->scale;
+      o->transform_.MarkDirty();
       nodes.push_back(o);
       for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) todo.push_back({&*it, o});
     }
@@ -379,6 +380,7 @@ void Engine::RemoveNow(SceneObject& root, bool notify) {
     auto& siblings = parent->transform_.children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &root));
     root.transform_.parent_ = nullptr;
+    root.transform_.MarkDirty();
   }
   if (pressed_.Get() && std::find(subtree.begin(), subtree.end(), pressed_.Get()) != subtree.end()) pressed_.Reset();
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) FreeObject(**it);

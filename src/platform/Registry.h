@@ -62,11 +62,14 @@ struct FieldInfo {
   std::function<FieldValue(const Component&)> get;
 
   bool required = false;                          ///< a level must give it (a reference: not null)
+  bool anyNumber = false;                         ///< enumeration: whole numbers beyond its names are kept too
 
   FieldInfo& Min(double m) { min = m; return *this; }
   /// The game uses this value without a check, so a level file must set it (lists: not empty).
   FieldInfo& Required() { required = true; return *this; }
   FieldInfo& Max(double m) { max = m; return *this; }
+  /// An enumeration whose behaviour defines what a number without a name does.
+  FieldInfo& AnyNumber() { anyNumber = true; return *this; }
 };
 
 struct ObjectDesc;

@@ -24,6 +24,8 @@ class ScriptedInput {
 
   /// Sets the engine's pointer for the next frame, which will last `dt` seconds.
   void BeforeFrame(Engine& engine, double dt);
+  /// The pointer set by the last BeforeFrame.
+  const PointerState& Pointer() const { return state_; }
   /// Every event has been played.
   bool Finished() const { return next_ >= script_.Events().size() && !swipe_; }
 

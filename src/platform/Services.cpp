@@ -58,7 +58,7 @@ void Services::Record(ServiceCall call) {
   if (file_.is_open() && writeError_.empty()) {
     nlohmann::json line{{"t", engine_.Now()}, {"service", call.service}, {"call", call.call}, {"args", call.arguments}};
     errno = 0;
-    file_ << line.dump() << '\n';
+    file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     file_.flush();
     if (!file_) writeError_ = errno ? std::strerror(errno) : "the stream refused the write";
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Animator.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
@@ -30,7 +31,9 @@ void AppendInt(std::string& out, long long value) {
   out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
 }
 
-void AppendString(std::string& out, std::string_view s) {
+void AppendString(std::string& out, std::string_view text) {
+  // Names from outside (file names, say) may not be UTF-8; the trace stays valid JSON anyway.
+  const std::string s = ValidUtf8(text);
   out += '"';
   for (const char ch : s) {
     switch (ch) {
