@@ -225,7 +225,7 @@ def stopped_by_sigint(s):
 
 
 def full_disk_is_an_error(s):
-    for option, what in (("--trace", "the trace"), ("--events", "the reports")):
+    for option, what in (("--trace", "the trace"), ("--events", "the reports"), ("--record", "the replay")):
         command = [s.bin, "run", "--levels", os.path.join(s.src, "levels"), "--level", "0", "--bot",
                    "--duration", "30", option, "/dev/full"]
         done = subprocess.run(command, capture_output=True, text=True, cwd=s.src, timeout=120)
