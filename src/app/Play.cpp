@@ -93,6 +93,7 @@ class WindowRun {
     if (!o_.scene.recordFile.empty()) recorder_.Finish(engine_.FrameCount());
     StopWatching();
     const bool written = ReportWriteErrors(o_.scene, files_, engine_, err_);
+    WarnOfUnmatchedWatches(files_, err_);
     PrintEnd();
     if (const int signal = StopSignal()) {
       out_ << "stopped by " << StopSignalName(signal) << " at the end of frame " << engine_.FrameCount() << "\n";

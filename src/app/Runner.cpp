@@ -210,6 +210,7 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
   summary.stopSignal = StopSignal();
   summary.writeFailed = !ReportWriteErrors(o, files, engine, err);
+  WarnOfUnmatchedWatches(files, err);
   return summary;
 }
 

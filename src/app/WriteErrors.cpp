@@ -45,4 +45,10 @@ bool ReportWriteErrors(const RunOptions& o, const RunFiles& files, Engine& engin
   return ok;
 }
 
+void WarnOfUnmatchedWatches(const RunFiles& files, std::ostream& err) {
+  if (!files.trace) return;
+  for (const std::string& w : files.trace->UnmatchedWatches())
+    err << "warning: --watch " << w << " watched nothing: no object of the run had that path or id\n";
+}
+
 }  // namespace bc

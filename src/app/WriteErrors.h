@@ -26,4 +26,7 @@ bool AnyWriteFailed(const RunFiles& files, Engine& engine);
 /// False when any could not.
 bool ReportWriteErrors(const RunOptions& options, const RunFiles& files, Engine& engine, std::ostream& err);
 
+/// Warns of each --watch narrowed by @ that never found its object (a mistyped path or id).
+void WarnOfUnmatchedWatches(const RunFiles& files, std::ostream& err);
+
 }  // namespace bc

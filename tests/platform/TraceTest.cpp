@@ -210,6 +210,15 @@ TEST_F(TraceFixture, AWatchNarrowedByIdOrPathSeesOnlyThoseObjects) {
                                      HasSubstr(R"("id":5,"path":"/Box/Twin","field":"Gauge.value","value":5})")));
 }
 
+TEST_F(TraceFixture, AWatchNarrowedToNoObjectIsNamedAsUnmatched) {
+  Watch({"Gauge.value@/Twin", "Gauge.value@/Twim", "Gauge.value@7", "Gauge.value@1", "Transform.position@/Nobody",
+         "Gauge.value"});
+  engine_.CreateObject("Twin")->AddComponent<Gauge>();
+  engine_.Frame(kFrame60);
+  EXPECT_THAT(trace_->UnmatchedWatches(),
+              ::testing::ElementsAre("Gauge.value@/Twim", "Gauge.value@7", "Transform.position@/Nobody"));
+}
+
 TEST_F(TraceFixture, WatchesTransformsEnabledFlagsAnimatorStatesAndLists) {
   Watch({"Transform.position@1", "Transform.rotation@1", "Transform.scale@1", "Gauge.enabled", "Animator.state",
          "Gauge.picked"});
