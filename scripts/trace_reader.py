@@ -214,9 +214,17 @@ def main(argv=None):
     except (OSError, TraceError) as e:
         sys.stderr.write("%s\n" % e)
         return 1
-    chosen = [trace.objects[i] for i in args.id if i in trace.objects]
+    missing = [i for i in args.id if i not in trace.objects]
+    if missing:
+        sys.stderr.write("%s: no object with id %s\n" % (args.trace, ", ".join(map(str, missing))))
+        return 1
+    chosen = [trace.objects[i] for i in args.id]
     if args.name:
-        chosen += trace.find(name=args.name)
+        named = trace.find(name=args.name)
+        if not named:
+            sys.stderr.write("%s: no object was ever named %r\n" % (args.trace, args.name))
+            return 1
+        chosen += named
     if not chosen and not args.id and not args.name:
         for o in trace.objects.values():
             sys.stdout.write("%r born=%d removed=%s\n" % (o, o.born, o.removed))
@@ -227,4 +235,8 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except BrokenPipeError:  # `... | head` closed the pipe: what was asked for is shown
+        sys.stderr.close()
+        sys.exit(0)

@@ -18,6 +18,8 @@
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "app/RunSummary.h"
+#include "app/StopSignal.h"
+#include "app/WriteErrors.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
@@ -87,11 +89,17 @@ class WindowRun {
 
   int Run() {
     if (int code = Start(); code != 0) return code;
-    while (!quit_ && !failed_ && !DurationOver()) Step();
-    if (recorder_.Good() && !o_.scene.recordFile.empty()) recorder_.Finish(engine_.FrameCount());
+    while (!quit_ && !failed_ && !StopAsked() && !DurationOver()) Step();
+    if (!o_.scene.recordFile.empty()) recorder_.Finish(engine_.FrameCount());
     StopWatching();
+    const bool written = ReportWriteErrors(o_.scene, files_, engine_, err_);
+    WarnOfUnmatchedWatches(files_, err_);
     PrintEnd();
-    return failed_ ? cli::kIncomplete : cli::kOk;
+    if (const int signal = StopSignal()) {
+      out_ << "stopped by " << StopSignalName(signal) << " at the end of frame " << engine_.FrameCount() << "\n";
+      return 128 + signal;
+    }
+    return failed_ || !written ? cli::kIncomplete : cli::kOk;
   }
 
  private:
@@ -121,6 +129,9 @@ class WindowRun {
       return cli::kIncomplete;
     }
     out_ << "barricade: drawing with " << window_->Renderer() << "\n";
+    // After the window's own handlers, which would only close the window: a signal stops the
+    // game at the end of its frame, as in `run`.
+    InstallStopHandlers();
     InstallServices(engine_);
     if (!o_.scene.skipChecks) CheckEveryLoad(engine_, err_);
     engine_.GetLog().SetEcho(true);
@@ -162,6 +173,7 @@ class WindowRun {
         return false;
       }
       feed_.recorder = &recorder_;
+      files_.replay = &recorder_;
     }
     if (!o.eventsFile.empty() && !Services::Of(engine_).WriteTo(o.eventsFile)) {
       err_ << o.eventsFile << ": cannot write the reports\n";
@@ -175,6 +187,8 @@ class WindowRun {
       }
       trace_ = std::make_unique<Trace>(traceFile_, o.watches);
       engine_.AddObserver(trace_.get());
+      files_.trace = trace_.get();
+      files_.traceFile = &traceFile_;
     }
     engine_.AddObserver(&counter_);
     watching_ = true;
@@ -187,6 +201,9 @@ class WindowRun {
     engine_.RemoveObserver(&counter_);
     if (trace_) engine_.RemoveObserver(trace_.get());
   }
+
+  /// A signal asked to stop, or a file of the run could not be written.
+  bool StopAsked() { return StopSignal() != 0 || AnyWriteFailed(files_, engine_); }
 
   /// The game has run the frames --duration asks for (as many as `run` would).
   bool DurationOver() const {
@@ -221,7 +238,7 @@ class WindowRun {
     }
     lag_ += real;
     int frames = 0;
-    while (lag_ >= step - 1e-9 && frames < kMaxGameFramesPerDraw && !DurationOver() && !paused_) {
+    while (lag_ >= step - 1e-9 && frames < kMaxGameFramesPerDraw && !DurationOver() && !paused_ && !StopAsked()) {
       TakeInputsForOneFrame();
       feed_.BeforeFrame(engine_, step, pointer_.State(engine_.ScreenWidth(), engine_.ScreenHeight()));
       engine_.Frame(step);
@@ -316,6 +333,7 @@ class WindowRun {
   ReplayWriter recorder_;
   std::ofstream traceFile_;
   std::unique_ptr<Trace> trace_;
+  RunFiles files_;
   RunCounter counter_;
   bool watching_ = false;
   std::deque<PointerTracker::Input> inputs_;

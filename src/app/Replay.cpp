@@ -1,7 +1,9 @@
 #include "app/Replay.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -58,24 +60,33 @@ bool ReplayWriter::Open(const std::string& path, const Replay& h, std::string& e
                  {"screen", {h.screen.width, h.screen.height}}};
   if (h.level >= 0) header["level"] = h.level;
   if (!h.overrides.empty()) header["set"] = h.overrides;
-  out_ << header.dump() << std::endl;
+  Write(header.dump());
   screen_ = h.screen;
-  return out_.good();
+  if (writeError_.empty()) return true;
+  error = path + ": cannot write the replay: " + writeError_;
+  return false;
+}
+
+void ReplayWriter::Write(const std::string& line) {
+  if (!writeError_.empty()) return;
+  errno = 0;
+  out_ << line << std::endl;  // flushed line by line, so a cut recording replays to its cut
+  if (!out_) writeError_ = errno ? std::strerror(errno) : "the stream refused the write";
 }
 
 void ReplayWriter::Pointer(long long frame, const PointerState& pointer) {
   if (SamePointer(pointer, last_)) return;
   last_ = pointer;
-  out_ << PointerJson(frame, pointer).dump() << std::endl;
+  Write(PointerJson(frame, pointer).dump());
 }
 
 void ReplayWriter::Screen(long long frame, ScreenSize screen) {
   if (screen == screen_) return;
   screen_ = screen;
-  out_ << json{{"f", frame}, {"screen", {screen.width, screen.height}}}.dump() << std::endl;
+  Write(json{{"f", frame}, {"screen", {screen.width, screen.height}}}.dump());
 }
 
-void ReplayWriter::Finish(long long frames) { out_ << json{{"end", frames}}.dump() << std::endl; }
+void ReplayWriter::Finish(long long frames) { Write(json{{"end", frames}}.dump()); }
 
 // ---- Reading ---------------------------------------------------------------------------------
 

@@ -66,9 +66,14 @@ class ReplayWriter {
   /// After the last frame.
   void Finish(long long frames);
   bool Good() const { return out_.good(); }
+  /// Why the first write failed ("No space left on device"); empty while every write went through.
+  const std::string& WriteError() const { return writeError_; }
 
  private:
+  void Write(const std::string& line);
+
   std::ofstream out_;
+  std::string writeError_;
   PointerState last_;
   ScreenSize screen_;
 };

@@ -1,8 +1,6 @@
 #include "app/Runner.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -14,6 +12,7 @@
 #include "app/ExitCodes.h"
 #include "app/LevelChecks.h"
 #include "app/StopSignal.h"
+#include "app/WriteErrors.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "platform/Engine.h"
@@ -172,27 +171,6 @@ void RunFrames(const RunOptions& o, Engine& engine, PointerFeed& pointer, Stop&&
   }
 }
 
-/// Says which file could not be written and why; false if any.
-bool ReportWriteErrors(const RunOptions& o, Trace* trace, std::ofstream& traceFile, Engine& engine, std::ostream& err) {
-  bool ok = true;
-  std::string traceError = trace && !trace->Finish() ? trace->WriteError() : std::string();
-  if (traceError.empty() && traceFile.is_open()) {
-    errno = 0;
-    traceFile.close();
-    if (traceFile.fail()) traceError = errno ? std::strerror(errno) : "closing it failed";
-  }
-  if (!traceError.empty()) {
-    err << (o.traceFile.empty() ? std::string("the trace") : o.traceFile) << ": cannot write the trace: " << traceError
-        << " (stopped at frame " << engine.FrameCount() << ")\n";
-    ok = false;
-  }
-  if (const std::string& e = Services::Of(engine).WriteError(); !e.empty()) {
-    err << o.eventsFile << ": cannot write the reports: " << e << " (stopped at frame " << engine.FrameCount() << ")\n";
-    ok = false;
-  }
-  return ok;
-}
-
 }  // namespace
 
 std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& err, std::ostream* traceStream) {
@@ -265,17 +243,15 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
     stopWatching();
     return std::nullopt;
   }
-  // A write that failed stops the run: nothing more could be recorded.
-  const auto writeFailed = [&] {
-    return (trace && !trace->WriteError().empty()) || !Services::Of(engine).WriteError().empty();
-  };
-  RunFrames(o, engine, pointer, [&] { return StopSignal() != 0 || writeFailed(); });
+  const RunFiles files{trace.get(), &traceFile.File(), pointer.recorder};
+  RunFrames(o, engine, pointer, [&] { return StopSignal() != 0 || AnyWriteFailed(files, engine); });
   if (pointer.recorder) recorder.Finish(engine.FrameCount());
   stopWatching();
   RunSummary summary = Summarize(engine, counter);
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
   summary.stopSignal = StopSignal();
-  summary.writeFailed = !ReportWriteErrors(o, trace.get(), traceFile.File(), engine, err);
+  summary.writeFailed = !ReportWriteErrors(o, files, engine, err);
+  WarnOfUnmatchedWatches(files, err);
   return summary;
 }
 

@@ -17,7 +17,8 @@ void InstallStopHandlers() {
   struct sigaction action {};
   action.sa_handler = AskToStop;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // the second signal finds the default action again
+  // The second signal finds the default action again; a write the signal interrupts goes on.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
 }

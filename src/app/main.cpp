@@ -27,7 +27,8 @@ int Play(const bc::PlayOptions& play) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Barricade: a match-three puzzle that throws bombs at a zombie horde.\n"
-               "Exit codes: 0 done, 1 validate found problems, 2 bad usage or input, 3 could not complete."};
+               "Exit codes: 0 done, 1 validate found problems, 2 bad usage or input, 3 could not complete (such as a\n"
+               "write that failed), 128 + the signal when SIGTERM or SIGINT stopped a game."};
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", bc::cli::VersionText(), "Print the program's version and exit");
 

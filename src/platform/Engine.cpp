@@ -125,7 +125,7 @@ void Engine::RoutePointer() {
 SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
   auto owned = std::make_unique<SceneObject>(*this, ObjectTable::Get().Acquire(), std::move(name));
   SceneObject* object = owned.get();
-  object->creationNumber_ = ++objectsCreated_;
+  object->creationNumber_ = static_cast<std::uint32_t>(++objectsCreated_);
   object->storeIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   if (parent) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,13 +113,13 @@ class SceneObject {
 
   Engine& engine_;
   ObjectId id_;
-  long long creationNumber_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool removing_ = false;
   bool keepAcrossLoads_ = false;
+  std::uint32_t creationNumber_ = 0;  // fits beside the flags: no run makes four billion objects
   std::size_t storeIndex_ = 0;
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;

@@ -216,6 +216,7 @@ Trace::Trace(std::ostream& out, std::vector<std::string> watches) : out_(out) {
     ParsedWatch p = ParseWatch(w);
     if (!p.problem.empty()) continue;
     Watch watch;
+    watch.given = w;
     watch.name = p.name;
     watch.cls = p.cls;
     watch.field = p.field;
@@ -480,6 +481,13 @@ void Trace::OnFrameEnd(Engine& e) {
   Flush();
 }
 
+std::vector<std::string> Trace::UnmatchedWatches() const {
+  std::vector<std::string> unmatched;
+  for (const Watch& w : watches_)
+    if (!w.matched && (w.atId || !w.atPath.empty())) unmatched.push_back(w.given);
+  return unmatched;
+}
+
 bool Trace::Selects(const Watch& w, const SceneObject& o) const {
   if (w.atId) return o.CreationNumber() == w.atId;
   if (w.atPath.empty()) return true;
@@ -489,6 +497,7 @@ bool Trace::Selects(const Watch& w, const SceneObject& o) const {
 }
 
 void Trace::Offer(const Engine& e, Watch& w, const SceneObject& o, int componentIndex, std::string value) {
+  w.matched = true;
   std::vector<std::string>& slots = w.last[o.CreationNumber()];
   const auto k = static_cast<std::size_t>(componentIndex);
   if (slots.size() <= k) slots.resize(k + 1);

@@ -44,18 +44,23 @@ class Trace : public EngineObserver {
 
   /// Writes the lines still held and flushes the stream. False when any write failed.
   bool Finish();
+  /// The watches narrowed by @ that never found their object, as given ("Shape.kind@/Cam"): most
+  /// often a mistyped path or id, which would otherwise just leave the trace silent.
+  std::vector<std::string> UnmatchedWatches() const;
   /// Why the first write failed ("No space left on device"); empty while every write went through.
   const std::string& WriteError() const { return writeError_; }
 
  private:
   enum class Reads { field, enabled, animatorState, position, rotation, scale };
   struct Watch {
+    std::string given;                   ///< as --watch gave it, "@" part included
     std::string name;                    ///< "Class.field", as written in field lines
     const ClassInfo* cls = nullptr;      ///< nullptr: a Transform value, read on every object
     const FieldInfo* field = nullptr;
     Reads reads = Reads::field;
     std::string atPath;                  ///< narrowed to the objects at this path
     long long atId = 0;                  ///< narrowed to the object with this id
+    bool matched = false;                ///< some object was sampled
     std::unordered_map<long long, std::vector<std::string>> last;  ///< by object id, then component
   };
   /// An object's introduction, held until its state at the end of the frame is known.

@@ -210,6 +210,15 @@ TEST_F(TraceFixture, AWatchNarrowedByIdOrPathSeesOnlyThoseObjects) {
                                      HasSubstr(R"("id":5,"path":"/Box/Twin","field":"Gauge.value","value":5})")));
 }
 
+TEST_F(TraceFixture, AWatchNarrowedToNoObjectIsNamedAsUnmatched) {
+  Watch({"Gauge.value@/Twin", "Gauge.value@/Twim", "Gauge.value@7", "Gauge.value@1", "Transform.position@/Nobody",
+         "Gauge.value"});
+  engine_.CreateObject("Twin")->AddComponent<Gauge>();
+  engine_.Frame(kFrame60);
+  EXPECT_THAT(trace_->UnmatchedWatches(),
+              ::testing::ElementsAre("Gauge.value@/Twim", "Gauge.value@7", "Transform.position@/Nobody"));
+}
+
 TEST_F(TraceFixture, WatchesTransformsEnabledFlagsAnimatorStatesAndLists) {
   Watch({"Transform.position@1", "Transform.rotation@1", "Transform.scale@1", "Gauge.enabled", "Animator.state",
          "Gauge.picked"});
@@ -249,6 +258,20 @@ TEST_F(TraceFixture, AWatchedValueOfAnObjectMadeAgainAtTheSamePathStartsAfresh) 
   engine_.Frame(kFrame60);
   EXPECT_THAT(LinesWith(R"("ev":"field")"),
               ::testing::ElementsAre(HasSubstr(R"("f":1,"ev":"field","id":1,)"), HasSubstr(R"("f":2,"ev":"field","id":2,)")));
+}
+
+TEST(TraceFields, RunTimeStateIsReadableButNoLevelFileSetsIt) {
+  Registry::Get().Add<Gauge>("Gauge");
+  const ClassInfo* gauge = Registry::Get().Find("Gauge");
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(gauge->FindField("picked"), nullptr);
+  EXPECT_NE(gauge->FindReadable("picked"), nullptr);
+  EXPECT_NE(gauge->FindReadable("value"), nullptr);
+  std::vector<std::string> errors;
+  LevelLoader loader;
+  loader.Parse(R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", "picked": [] } ] } ] })",
+               "gauge.json", errors);
+  EXPECT_THAT(errors, ::testing::ElementsAre(HasSubstr("picked")));
 }
 
 struct FloatCase {

@@ -157,19 +157,38 @@ def tutorial_hand_animator_state(s):
 
 # ---- Stopping a run and failing writes -----------------------------------------------------------
 
-def long_run(s, name, extra=()):
+# Both runs give the same length of command line, so that nothing but the signal tells them apart.
+LONG_RUN_SECONDS = "900.0000000000000"
+
+
+def long_run(s, name, seconds=LONG_RUN_SECONDS):
     trace = os.path.join(s.out, name + ".jsonl")
     events = os.path.join(s.out, name + ".events")
     for f in (trace, events):
         if os.path.exists(f):
             os.remove(f)
     command = [s.bin, "run", "--levels", os.path.join(s.src, "levels"), "--level", "0", "--bot",
-               "--duration", "900", "--trace", trace, "--events", events,
-               "--watch", "Board.currentSate,Transform.position"] + list(extra)
+               "--duration", seconds, "--trace", trace, "--events", events,
+               "--watch", "Board.currentSate,Transform.position"]
     return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=s.src), trace, events
 
 
+def same_length(seconds, like):
+    """`seconds` written with as many decimals as make it as long as `like`."""
+    for decimals in range(len(like), 0, -1):
+        text = "%.*f" % (decimals, seconds)
+        if len(text) == len(like):
+            return text
+    raise Failed("%s s cannot be written in %d characters" % (seconds, len(like)))
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def stop_and_check(s, sig, name):
+    """Stops a long run by a signal; its files must be those of a run of exactly the frames it played."""
     process, trace, events = long_run(s, name)
     deadline = time.time() + 30
     while time.time() < deadline and (not os.path.exists(trace) or os.path.getsize(trace) < 200000):
@@ -179,16 +198,22 @@ def stop_and_check(s, sig, name):
     out, err = process.communicate(timeout=60)
     check(process.returncode == 128 + sig, "exit code %d, expected %d\n%s" % (process.returncode, 128 + sig, err))
     check("outcome:" in out and "stopped by %s" % signal.Signals(sig).name in out, "no summary:\n" + out)
-    with open(trace, encoding="utf-8") as f:
-        text = f.read()
-    check(text.endswith("\n"), "the trace ends in a torn line")
-    last = json.loads(text.splitlines()[-1])
     frames = int(out.split("stopped by")[1].split("frame")[1].strip())
-    check(last["f"] == frames, "the trace's last line is of frame %d, the run stopped at %d" % (last["f"], frames))
+    check(("(%d frames)" % frames) in out, "the summary is not of frame %d:\n%s" % (frames, out))
+    text = read(trace)
+    check(text.endswith("\n"), "the trace ends in a torn line")
+    check(json.loads(text.splitlines()[-1])["f"] <= frames, "the trace runs past the frame the run stopped at")
     s.reader.load(trace)  # every line parses and every id is introduced
-    with open(events, encoding="utf-8") as f:
-        for line in f:
-            json.loads(line)
+    for line in read(events).splitlines():
+        json.loads(line)
+
+    seconds = same_length(frames / 60.0, LONG_RUN_SECONDS)
+    reference, reference_trace, reference_events = long_run(s, name + "_reference", seconds)
+    reference_out, reference_err = reference.communicate(timeout=120)
+    check(reference.returncode == 0, "the reference run failed: " + reference_err)
+    check(("(%d frames)" % frames) in reference_out, "the reference run is not %d frames long:\n%s" % (frames, reference_out))
+    check(read(reference_trace) == text, "the stopped run's trace differs from that of a run of its %d frames" % frames)
+    check(read(reference_events) == read(events), "the stopped run's reports differ from those of a run of its %d frames" % frames)
 
 
 def stopped_by_sigterm(s):
@@ -200,7 +225,7 @@ def stopped_by_sigint(s):
 
 
 def full_disk_is_an_error(s):
-    for option, what in (("--trace", "the trace"), ("--events", "the reports")):
+    for option, what in (("--trace", "the trace"), ("--events", "the reports"), ("--record", "the replay")):
         command = [s.bin, "run", "--levels", os.path.join(s.src, "levels"), "--level", "0", "--bot",
                    "--duration", "30", option, "/dev/full"]
         done = subprocess.run(command, capture_output=True, text=True, cwd=s.src, timeout=120)
