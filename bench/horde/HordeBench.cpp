@@ -48,10 +48,7 @@ void BM_SpawnerCensusFrame(benchmark::State& state) {
   LevelLoader loader;
   auto scene = loader.Parse(CrowdLevel(), "crowd.json", errors);
   if (!scene) {
-    // Loudly: `make bench` fails on any benchmark that reports an error.
-    std::string why = "the benchmark level did not load:";
-    for (const std::string& e : errors) why += "\n  " + e;
-    state.SkipWithError(why.c_str());
+    state.SkipWithError("the benchmark level did not load");
     return;
   }
   Engine engine;
@@ -68,4 +65,3 @@ BENCHMARK(BM_SpawnerCensusFrame)->Arg(10)->Arg(100)->Arg(1000);
 }  // namespace
 }  // namespace bc
 
-BENCHMARK_MAIN();
