@@ -94,15 +94,15 @@ TEST_P(EndScreenButtons, ATapLoadsTheSceneAndSendsTheReports) {
 INSTANTIATE_TEST_SUITE_P(
     LoseScreen, EndScreenButtons,
     ::testing::Values(
-        EndScreenPath{"RestartScene", kTryAgain, "\"index\":1,\"name\":\"Level2\"}",
+        EndScreenPath{"RestartScene", kTryAgain, "\"index\":1,\"name\":\"Level2\",",
                       {"[\"not completed\",\"100\",\"none\"],\"call\":\"gameFinished\"",
                        "[\"fail\",\"Level2\"],\"call\":\"progression\"",
                        "[\"start\",\"Level2\"],\"call\":\"progression\"", "[\"1\"],\"call\":\"gameStarted\""}},
-        EndScreenPath{"NextScene", kNextLevel, "\"index\":2,\"name\":\"Level3\"}",
+        EndScreenPath{"NextScene", kNextLevel, "\"index\":2,\"name\":\"Level3\",",
                       {"[\"complete\",\"Level2\"],\"call\":\"progression\"",
                        "[\"completed\",\"100\",\"none\"],\"call\":\"gameFinished\"",
                        "[\"start\",\"Level3\"],\"call\":\"progression\"", "[\"2\"],\"call\":\"gameStarted\""}},
-        EndScreenPath{"RestartFromFirst", kFromLevelOne, "\"index\":0,\"name\":\"Level1\"}",
+        EndScreenPath{"RestartFromFirst", kFromLevelOne, "\"index\":0,\"name\":\"Level1\",",
                       {"[\"complete\",\"Level2\"],\"call\":\"progression\"",
                        "[\"completed\",\"100\",\"none\"],\"call\":\"gameFinished\"",
                        "[\"start\",\"Level1\"],\"call\":\"progression\"", "[\"0\"],\"call\":\"gameStarted\""}}),

@@ -30,7 +30,7 @@ constexpr std::array<RealSetting, 6> kRealSettings{{
 
 // The most agents a crowd may hold: 1000 walkers cost about 2 ms a frame, 4000 over 35 ms
 // (the crowd's neighbour search grows faster than the count).
-constexpr int kMaxAgentsLimit = 1024;
+constexpr int kMaxAgentsLimit = 2048;
 
 std::string KnownKeys() {
   std::string known;
