@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +21,10 @@ using ::testing::Not;
 
 const std::string kLevels = std::string(BARRICADE_SOURCE_DIR) + "/levels";
 
-std::string TempFile(const std::string& name) { return (fs::path(::testing::TempDir()) / name).string(); }
+/// A file of this test process alone: other test runs on the machine may use the same names.
+std::string TempFile(const std::string& name) {
+  return (fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name)).string();
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
