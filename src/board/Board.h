@@ -132,7 +132,7 @@ class Board : public Behaviour {
   int gridWidth_ = 0;   // the grid as made at start-up
   int gridHeight_ = 0;
   int shufflesInARow_ = 0;
-  mutable std::vector<std::string> kindNames_;  // kinds in the order first seen
+  mutable std::vector<std::string> kindNames_;
   mutable std::vector<std::int16_t> kindOfTag_;  // by tag id; -1 until seen
   // The deadlock answer for the kinds it was computed on; callers ask several times per frame.
   mutable KindGrid deadlockKinds_;
