@@ -113,3 +113,4 @@ BENCHMARK(BM_CascadeFrame)->Arg(7)->Arg(9)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace bc
 
+BENCHMARK_MAIN();

@@ -48,7 +48,10 @@ void BM_SpawnerCensusFrame(benchmark::State& state) {
   LevelLoader loader;
   auto scene = loader.Parse(CrowdLevel(), "crowd.json", errors);
   if (!scene) {
-    state.SkipWithError("the benchmark level did not load");
+    // Loudly: `make bench` fails on any benchmark that reports an error.
+    std::string why = "the benchmark level did not load:";
+    for (const std::string& e : errors) why += "\n  " + e;
+    state.SkipWithError(why.c_str());
     return;
   }
   Engine engine;
@@ -65,3 +68,4 @@ BENCHMARK(BM_SpawnerCensusFrame)->Arg(10)->Arg(100)->Arg(1000);
 }  // namespace
 }  // namespace bc
 
+BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::size_t kWeaponsInFlight = 20;
+bool benchFailed = false;  // a benchmark that could not run fails the whole program
 
 class BusyLevel {
  public:
@@ -96,6 +98,7 @@ void BM_LevelFrame(benchmark::State& state) {
   const auto zombies = static_cast<std::size_t>(state.range(0));
   BusyLevel level;
   if (!level.Load(zombies)) {
+    benchFailed = true;
     state.SkipWithError("levels/level3.json did not load");
     return;
   }
@@ -115,6 +118,7 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   const double live = static_cast<double>(level.GetEngine().CountAll<Zombies>());
   if (live < 0.9 * static_cast<double>(zombies)) {
+    benchFailed = true;
     state.SkipWithError("the horde did not stay at its size");
     return;
   }
@@ -129,3 +133,11 @@ BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benc
 
 }  // namespace
 }  // namespace bc
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return bc::benchFailed ? EXIT_FAILURE : EXIT_SUCCESS;
+}

@@ -85,4 +85,4 @@ BENCHMARK(BM_BotGameFrames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecon
 }  // namespace
 }  // namespace bc
 
-
+BENCHMARK_MAIN();

@@ -92,3 +92,4 @@ BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace bc
 
+BENCHMARK_MAIN();

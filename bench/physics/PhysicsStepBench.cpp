@@ -77,3 +77,4 @@ BENCHMARK(BM_PhysicsStep)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMicrose
 }  // namespace
 }  // namespace bc
 
+BENCHMARK_MAIN();

@@ -63,3 +63,4 @@ BENCHMARK(BM_FrameOfWaitingRoutines)->Arg(1000);
 }  // namespace
 }  // namespace bc
 
+BENCHMARK_MAIN();

@@ -68,3 +68,4 @@ BENCHMARK(BM_FrameOfWeaponsInFlight)->Arg(0)->Arg(1);
 }  // namespace
 }  // namespace bc
 
+BENCHMARK_MAIN();

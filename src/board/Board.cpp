@@ -173,15 +173,18 @@ Vec3 Board::TargetPoint(int column, int row) const {
   return gridOrigin + Vec3(gridSpacingOffset * static_cast<float>(column), -kTargetDrop, distance);
 }
 
-std::int16_t Board::KindIdOf(const std::string& tag) const {
-  // Size and first letter settle most mismatches without a full comparison.
-  for (std::size_t k = 0; k < kindNames_.size(); ++k) {
-    const std::string& name = kindNames_[k];
-    if (name.size() == tag.size() && (tag.empty() || name[0] == tag[0]) && name == tag)
-      return static_cast<std::int16_t>(k);
+std::int16_t Board::KindIdOf(const SceneObject& piece) const {
+  // Asked for every cell several times per frame: looked up by tag id, each name compared once.
+  constexpr std::int16_t kUnseen = -1;
+  const std::uint32_t tagId = piece.TagId();
+  if (tagId >= kindOfTag_.size()) kindOfTag_.resize(tagId + 1, kUnseen);
+  std::int16_t& kind = kindOfTag_[tagId];
+  if (kind == kUnseen) {
+    auto known = std::find(kindNames_.begin(), kindNames_.end(), piece.Tag());
+    if (known == kindNames_.end()) known = kindNames_.insert(kindNames_.end(), piece.Tag());
+    kind = static_cast<std::int16_t>(known - kindNames_.begin());
   }
-  kindNames_.push_back(tag);
-  return static_cast<std::int16_t>(kindNames_.size() - 1);
+  return kind;
 }
 
 KindGrid Board::ReadKinds() const {
@@ -191,7 +194,7 @@ KindGrid Board::ReadKinds() const {
   for (int c = 0; c < gridWidth_; ++c)
     for (int r = 0; r < gridHeight_; ++r) {
       const Ref<Dot>& cell = allDots[CellIndex(c, r)];
-      if (table.IsAlive(cell.Id())) kinds.Set(c, r, KindIdOf(cell.Raw()->Object()->Tag()));
+      if (table.IsAlive(cell.Id())) kinds.Set(c, r, KindIdOf(*cell.Raw()->Object()));
     }
   return kinds;
 }

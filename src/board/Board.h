@@ -147,7 +147,7 @@ class Board : public Behaviour {
   void DealPiecesAtRandom();
   Routine ShuffleBoardCoCo();
 
-  std::int16_t KindIdOf(const std::string& tag) const;
+  std::int16_t KindIdOf(const SceneObject& piece) const;
   std::size_t CellIndex(int column, int row) const;
 
   int gridWidth_ = 0;   // the grid as made at start-up
@@ -155,6 +155,7 @@ class Board : public Behaviour {
   int shufflesInARow_ = 0;
   int settleWork_ = 0;  // SettleWork held now
   mutable std::vector<std::string> kindNames_;
+  mutable std::vector<std::int16_t> kindOfTag_;  // by tag id; -1 until seen
   // The deadlock answer for the kinds it was computed on; callers ask several times per frame.
   mutable KindGrid deadlockKinds_;
   mutable bool deadlockAnswer_ = true;

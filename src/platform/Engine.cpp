@@ -259,7 +259,7 @@ std::vector<SceneObject*> Engine::Instantiate(const std::vector<const ObjectDesc
       auto [d, parent] = todo.back();
       todo.pop_back();
       SceneObject* o = NewObject(d->name, parent);
-      o->tag_ = d->tag;
+      o->SetTag(d->tag);
       o->activeSelf_ = d->active;
       o->RefreshActiveInHierarchy();
       o->transform_.localPosition_ = d->position;

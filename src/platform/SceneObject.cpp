@@ -1,10 +1,21 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/Engine.h"
 
 namespace bc {
+
+std::uint32_t SceneObject::TagIdOf(const std::string& tag) {
+  static std::unordered_map<std::string, std::uint32_t> ids;  // for finding only, never walked
+  return ids.try_emplace(tag, static_cast<std::uint32_t>(ids.size())).first->second;
+}
+
+void SceneObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+  tagId_ = TagIdOf(tag_);
+}
 
 ObjectId IdOf(const SceneObject* object) { return object ? object->Id() : ObjectId{}; }
 ObjectId IdOf(const Component* component) {

@@ -30,7 +30,11 @@ class SceneObject {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
+  /// The tag as a number: equal tags have equal numbers, within the whole program.
+  std::uint32_t TagId() const { return tagId_; }
+  /// The number of a tag (new tags get the next number).
+  static std::uint32_t TagIdOf(const std::string& tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool ActiveSelf() const { return activeSelf_; }
@@ -115,6 +119,7 @@ class SceneObject {
   ObjectId id_;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::uint32_t tagId_ = TagIdOf(tag_);
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool removing_ = false;

@@ -221,5 +221,18 @@ TEST_F(Scene, LoadingAMissingSceneChangesNothingAndSaysWhy) {
   EXPECT_THAT(engine.GetLog().Lines().back(), ::testing::HasSubstr("no scene with build index 5"));
 }
 
+TEST_F(Scene, TagIdsAreEqualExactlyWhenTagsAre) {
+  SceneObject* a = engine.CreateObject("a");
+  SceneObject* b = engine.CreateObject("b");
+  EXPECT_EQ(a->TagId(), b->TagId());  // both untagged
+  a->SetTag("zombie");
+  EXPECT_NE(a->TagId(), b->TagId());
+  b->SetTag("zombie");
+  EXPECT_EQ(a->TagId(), b->TagId());
+  b->SetTag("zombies");
+  EXPECT_NE(a->TagId(), b->TagId());
+  EXPECT_EQ(a->TagId(), SceneObject::TagIdOf("zombie"));
+}
+
 }  // namespace
 }  // namespace bc::test
