@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,8 +22,11 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 bool ReadTextFile(const std::string& path, std::string& out) {
+  // Plain files only: a folder opens and reads as nothing, a device or a pipe may never end.
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return false;  // a folder opens, and reads as nothing
+  if (!fs::is_regular_file(path, ec)) return false;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > LevelLimits::kMaxFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

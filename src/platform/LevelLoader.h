@@ -86,7 +86,8 @@ class LevelLoader {
 /// The value a component description gives a field: the designer's, or else the class default.
 FieldValue EffectiveValue(const ComponentDesc& component, std::string_view field);
 
-/// Reads a whole text file; false if it cannot be read.
+/// Reads a whole text file; false if it cannot be read, is not a plain file or holds more than
+/// LevelLimits::kMaxFileBytes (UnreadableFile says which).
 bool ReadTextFile(const std::string& path, std::string& out);
 
 }  // namespace bc

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/LevelLoader.h"
+
 namespace bc {
 
 std::string Clipped(std::string_view text, std::size_t longest) {
@@ -76,6 +78,10 @@ std::string UnreadableFile(const std::string& path) {
   const std::string shown = ValidUtf8(path);
   if (!std::filesystem::exists(path, ec)) return shown + ": no such file";
   if (std::filesystem::is_directory(path, ec)) return shown + ": cannot read the file (it is a folder)";
+  if (!std::filesystem::is_regular_file(path, ec)) return shown + ": cannot read the file (it is not a plain file)";
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > LevelLimits::kMaxFileBytes)
+    return shown + ": cannot read the file (it holds " + std::to_string(size) + " bytes; a file may hold at most " +
+           std::to_string(LevelLimits::kMaxFileBytes) + ")";
   std::ifstream probe(path, std::ios::binary);
   if (!probe) return shown + ": cannot read the file (" + std::strerror(errno) + ")";
   return shown + ": cannot read the file";

@@ -105,7 +105,9 @@ TEST_F(MadeFiles, TooManyObjectsAreRefusedOnce) {
 TEST_F(MadeFiles, AFileLargerThanTheLimitIsNotParsed) {
   const std::string text = R"({"objects": [], "name": ")" + std::string(LevelLimits::kMaxFileBytes, 'x') + "\"}";
   const LevelFindings found = Validate(Write("huge.json", text));
-  EXPECT_THAT(found.errors, UnorderedElementsAreArray(Containing({"a level file may hold at most 16777216"})));
+  // Refused before it is read, by its size.
+  EXPECT_THAT(found.errors, UnorderedElementsAreArray(Containing(
+                                {"huge.json: cannot read the file (it holds 16777243 bytes; a file may hold at most 16777216)"})));
 }
 
 TEST_F(MadeFiles, ArraysNestedFarDeeperThanTheStackAreRefused) {

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "TestSupport.h"
 #include "app/LevelChecks.h"
+#include "platform/SceneList.h"
 
 namespace bc::test {
 namespace {
@@ -168,6 +170,27 @@ TEST(LevelPlayChecks, GlowIconsNeedTheirDefaultBool) {
   EXPECT_THAT(CheckIcons(R"(["T1", "T2"])", R"(["G1", "G3"])"),
               ElementsAre(HasSubstr("/objects/Controller/GameManager.glowIcons[1]: /G3 has no Animator with the bool "
                                     "\"default\"")));
+}
+
+// run and play check every level they load, not only the first: a later scene that fails the
+// checks does not start, and the scene before it plays on.
+TEST(EveryLoadChecked, ALaterSceneThatFailsTheChecksIsRefusedAndWarningsArePrinted) {
+  RegisterAllClasses();
+  const std::string dir = std::string(BARRICADE_SOURCE_DIR) + "/tests/";
+  Engine engine;
+  std::ostringstream warnings;
+  CheckEveryLoad(engine, warnings);
+  engine.SetSceneList(SceneList(std::vector<SceneEntry>{{"Small", dir + "scenes/small.json"},
+                                                        {"Two kinds", dir + "levels_bad/board_two_kinds.json"},
+                                                        {"No troops", dir + "levels_bad/warn_no_troops.json"}}));
+  std::vector<std::string> errors;
+  ASSERT_TRUE(engine.LoadSceneNow(0, errors)) << ::testing::PrintToString(errors);
+  EXPECT_FALSE(engine.LoadSceneNow(1, errors));
+  EXPECT_THAT(errors, ElementsAre(HasSubstr("/objects/Board/Board.dots: the pieces are of 2 kinds")));
+  EXPECT_EQ(engine.ActiveSceneIndex(), 0);
+  errors.clear();
+  EXPECT_TRUE(engine.LoadSceneNow(2, errors)) << ::testing::PrintToString(errors);
+  EXPECT_THAT(warnings.str(), HasSubstr("warning: 0 zombies per wave"));
 }
 
 }  // namespace
