@@ -17,11 +17,14 @@ set(ENV{GALLIUM_DRIVER} llvmpipe)
 set(ENV{LSAN_OPTIONS} "suppressions=${SUPPRESSIONS}:print_suppressions=0")
 set(program ${BIN})
 if(PRELOAD)
+  # Preloaded into the game only: xvfb-run and the shell would crash with it.
   set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
-  set(ENV{LD_PRELOAD} ${PRELOAD})
+  set(program ${OUT}-barricade.sh)
+  file(WRITE ${program} "#!/bin/sh\nLD_PRELOAD=${PRELOAD} exec ${BIN} \"$@\"\n")
+  file(CHMOD ${program} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 endif()
 separate_arguments(extra UNIX_COMMAND "${EXTRA}")
-execute_process(COMMAND ${launcher} sh ${SCRIPT} ${BIN} ${OUT} ${LEVELS} ${extra} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+execute_process(COMMAND ${launcher} sh ${SCRIPT} ${program} ${OUT} ${LEVELS} ${extra} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                 TIMEOUT 200)
 message("${out}")
 if(NOT rc EQUAL 0)
