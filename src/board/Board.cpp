@@ -59,8 +59,8 @@ void Board::Describe(ClassBuilder<Board>& c) {
   c.Field("isAutomaticGeneration", &Board::isAutomaticGeneration);
   c.Field("childs", &Board::childs);
   c.Field("currentSate", &Board::currentSate);
-  c.Field("width", &Board::width).Min(0);
-  c.Field("height", &Board::height).Min(0);
+  c.Field("width", &Board::width).Min(0).Max(kMaxSide);
+  c.Field("height", &Board::height).Min(0).Max(kMaxSide);
   c.Field("offset", &Board::offset);
   c.Field("tilePrefab", &Board::tilePrefab);
   c.Field("dots", &Board::dots);
@@ -76,6 +76,7 @@ void Board::Describe(ClassBuilder<Board>& c) {
   c.Field("granade", &Board::granade);
   c.Field("missile", &Board::missile);
   c.Field("bullet", &Board::bullet);
+  c.Observed("allDots", &Board::allDots);
   c.Operation("DestroyMatches", &Board::DestroyMatches);
   c.Validate([](const Board& board, const ComponentDesc&, const ObjectDesc& object, std::vector<std::string>& problems) {
     CheckPieceTemplates(board, problems);
@@ -195,6 +196,29 @@ KindGrid Board::ReadKinds() const {
   return kinds;
 }
 
+// ---- Matched pieces that nothing would clear -------------------------------------------------
+
+Board::SettleWork::SettleWork(Board* board) : board_(board) {
+  if (board) ++board->settleWork_;
+}
+
+Board::SettleWork::~SettleWork() {
+  // A routine's locals end with it, also when its object is removed mid-wait.
+  if (Board* b = board_.Get()) --b->settleWork_;
+}
+
+void Board::OnFrame() { ClearStrandedMatches(); }
+
+void Board::ClearStrandedMatches() {
+  // Only a swap check or a refill clears matched pieces. A line can form with neither under way:
+  // a swap-back landing beside a later swipe, or a scan that marks a refill after its check at a
+  // long frame time. Such pieces would hold the gate shut for good; they are cleared like a
+  // cascade instead, and the refill that follows opens the gate again.
+  if (settleWork_ > 0 || !MatchesOnBoard()) return;
+  currentSate = GameState::wait;
+  DestroyMatches();
+}
+
 // ---- Clearing and weapon launch --------------------------------------------------------------
 
 void Board::DestroyMatches() {
@@ -271,6 +295,7 @@ void Board::AimWeapon(SceneObject& weapon, const Vec3& target) {
 // ---- Collapse and refill ---------------------------------------------------------------------
 
 Routine Board::DecreaseRowCo() {
+  SettleWork work(this);
   co_await Wait(kCollapseDelay);
   CollapseColumns();
   co_await Wait(kRefillStartDelay);
@@ -312,6 +337,7 @@ bool Board::MatchesOnBoard() const {
 }
 
 Routine Board::FillBoardCo() {
+  SettleWork work(this);
   currentSate = GameState::wait;
   co_await Wait(kRefillDelay);
   RefillBoard();
@@ -413,6 +439,7 @@ void Board::DealPiecesAtRandom() {
 }
 
 Routine Board::ShuffleBoardCoCo() {
+  SettleWork work(this);
   currentSate = GameState::wait;
   ShuffleBoard();
   GetEngine().GetLog().Write(kDeadLockedLine);

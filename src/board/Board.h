@@ -23,6 +23,8 @@ class Board : public Behaviour {
  public:
   /// Consecutive shuffles that may all leave the board without a move before it stops trying.
   static constexpr int kMaxShuffles = 100;
+  /// The widest and tallest board a level may ask for (the shipped ones are at most 8).
+  static constexpr int kMaxSide = 32;
   /// Redraws of a piece template while it would complete a line at generation.
   static constexpr int kMaxRedraws = 100;
   static constexpr double kCollapseDelay = 0.9;
@@ -72,6 +74,22 @@ class Board : public Behaviour {
   TemplateRef bullet = nullptr;
 
   void OnFirstFrame() override;
+  /// Clears matched pieces that no settle cycle or swap check will clear (see SettleWork).
+  void OnFrame() override;
+
+  /// Held by every settle routine of the board and every swap check of a piece while it runs.
+  /// While none is held, nothing would ever clear a matched piece: the board then clears it
+  /// itself, so the gate that matched pieces hold shut always opens again.
+  class SettleWork {
+   public:
+    explicit SettleWork(Board* board);
+    ~SettleWork();
+    SettleWork(const SettleWork&) = delete;
+    SettleWork& operator=(const SettleWork&) = delete;
+
+   private:
+    Ref<Board> board_;
+  };
 
   // ---- The grid ----
   /// The piece in a cell; nullptr for an empty cell or one outside the grid.
@@ -111,6 +129,7 @@ class Board : public Behaviour {
   bool MatchesAt(int column, int row, const std::string& kind) const;
   SceneObject* CreatePiece(int column, int row, const Template& piece);
 
+  void ClearStrandedMatches();
   void DestroyMatchesAt(int column, int row);
   void ShowClearing(const SceneObject& piece, int column, int row);
   Routine SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item);
@@ -132,6 +151,7 @@ class Board : public Behaviour {
   int gridWidth_ = 0;   // the grid as made at start-up
   int gridHeight_ = 0;
   int shufflesInARow_ = 0;
+  int settleWork_ = 0;  // SettleWork held now
   mutable std::vector<std::string> kindNames_;
   // The deadlock answer for the kinds it was computed on; callers ask several times per frame.
   mutable KindGrid deadlockKinds_;

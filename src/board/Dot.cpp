@@ -145,6 +145,7 @@ void Dot::MovePieces() {
 }
 
 Routine Dot::CheckMoveCo() {
+  Board::SettleWork work(board.Get());
   checkMove = true;
   if (board) board->currentSate = GameState::wait;
   co_await Wait(kCheckDelay);

@@ -106,11 +106,13 @@ void GameManager::RunCountdown(float dt) {
   if (CountdownTimer > 0.0f) return;
   Show(Countdown, false);
   CountdownStart = false;
-  SetBoardGate(true);
+  // A level decided during the countdown (its first wave beaten within it) stays shut: the
+  // board is not reopened and the hand is not shown over the end screen.
+  if (!gameEnd) SetBoardGate(true);
   CountdownTimer = 4.0f;
   if (!gameStart) {
     gameStart = true;
-    Show(TutorialHand, true);
+    if (!gameEnd) Show(TutorialHand, true);
   }
 }
 
@@ -156,7 +158,11 @@ void GameManager::StageWaves(float dt) {
   // The first wave is sent without a release, so it can be beaten (and the second begun) before
   // its settle has run; waiting for the first wave's number then would wait for ever. Its settle
   // stages nothing, so catching up to the wave that has begun loses nothing.
-  if (current_Wave_Iterations_Starting > i) i = current_Wave_Iterations_Starting;
+  // The wave caught up to gets its own full settle, not what was left of the first one's.
+  if (current_Wave_Iterations_Starting > i) {
+    i = current_Wave_Iterations_Starting;
+    timer = 2.0f;
+  }
   const bool boardIdleAndOpen = board_Script && BoardIsCalm() && board_Script->currentSate != GameState::wait;
   if (current_Wave_Iterations_Starting == i && !move && boardIdleAndOpen) {
     timer -= dt;

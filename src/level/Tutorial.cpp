@@ -5,7 +5,8 @@
 namespace bc {
 
 void Tutorial::Describe(ClassBuilder<Tutorial>& c) {
-  c.Field("animSate", &Tutorial::animSate);
+  // A number outside the four directions is kept: the hand then stays in its default state.
+  c.Field("animSate", &Tutorial::animSate).AnyNumber();
   c.Field("handAnim", &Tutorial::handAnim);
 }
 

@@ -35,11 +35,16 @@ void Circle(std::vector<LineVertex>& out, const WireSphere& s, int segments, Vec
 
 }  // namespace
 
+namespace {
+const Vec3 kRadiusRed(1.0f, 0.2f, 0.2f);
+}  // namespace
+
 const std::vector<DesignOverlay::RadiusField>& DesignOverlay::RadiusFields() {
   static const std::vector<RadiusField> fields = {
-      {"Zombies.lookRadious", {1.0f, 0.35f, 0.3f}},
-      {"ZombieSpawner.randomAimCircle", {0.3f, 0.8f, 1.0f}},
-      {"Explosion.blastRadius", {1.0f, 0.75f, 0.2f}},
+      // All three are red wire spheres, as designers know them from the level data.
+      {"Zombies.lookRadious", kRadiusRed},
+      {"ZombieSpawner.randomAimCircle", kRadiusRed},
+      {"Explosion.blastRadius", kRadiusRed},
   };
   return fields;
 }
@@ -68,7 +73,7 @@ std::vector<LineVertex> DesignOverlay::NavMeshLines(const Engine& engine) {
   const Navigation* navigation = engine.FindSystem<Navigation>();
   if (!navigation) return out;
   const Vec3 lift(0.0f, 0.03f, 0.0f);  // above the ground it lies on, so that it shows
-  const Vec3 color(1.0f, 0.4f, 1.0f);  // apart from the radii' red, blue and yellow
+  const Vec3 color(1.0f, 0.4f, 1.0f);  // apart from the radii' red
   for (const auto& [a, b] : navigation->MeshEdges()) {
     out.push_back({a + lift, color});
     out.push_back({b + lift, color});

@@ -1,6 +1,8 @@
 // Swipes through the real pointer path, the swap check and the glide of a piece.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "BoardFixture.h"
 
 namespace bc::test {
@@ -96,20 +98,66 @@ TEST_F(Swipes, ADragWithinTheResistanceIsNoSwipe) {
   EXPECT_FALSE(piece->checkMove);
 }
 
-TEST_F(Swipes, PressesAndDragsAreIgnoredWhileTheGateIsClosed) {
-  board().currentSate = GameState::wait;
+// Each condition of the input gate on its own closes it to presses and drags.
+struct GateCase {
+  const char* name;
+  void (*close)(Board& board, std::optional<Board::SettleWork>& settling);
+  bool swipeTaken;
+};
+
+class InputGate : public Swipes, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(InputGate, ClosesToPressesAndDragsOnEachOfItsConditions) {
+  std::optional<Board::SettleWork> settling;
+  GetParam().close(board(), settling);
   Dot* piece = DotAt(2, 2);
   Swipe(2, 2, 0.2f, 0.0f);
-  EXPECT_EQ(piece->column, 2);
-  EXPECT_FALSE(piece->checkMove);
+  EXPECT_EQ(piece->column, GetParam().swipeTaken ? 3 : 2);
+  EXPECT_EQ(piece->checkMove, GetParam().swipeTaken);
 }
 
-TEST_F(Swipes, PressesAreIgnoredWhileAPieceIsMarkedMatched) {
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, InputGate,
+    ::testing::Values(
+        GateCase{"Open", [](Board&, std::optional<Board::SettleWork>&) {}, true},
+        GateCase{"StateWait", [](Board& b, std::optional<Board::SettleWork>&) { b.currentSate = GameState::wait; },
+                 false},
+        // A matched piece waits for the settle cycle that clears it; the test holds that cycle open.
+        GateCase{"APieceMarkedMatched",
+                 [](Board& b, std::optional<Board::SettleWork>& settling) {
+                   settling.emplace(&b);
+                   b.DotAt(4, 4)->isMatched = true;
+                 },
+                 false},
+        // Kinds (column + 2 × row) mod 5: no row or column can ever hold three of one kind.
+        GateCase{"DeadLocked",
+                 [](Board& b, std::optional<Board::SettleWork>&) {
+                   for (int c = 0; c < 5; ++c)
+                     for (int r = 0; r < 5; ++r) b.At(c, r)->SetTag(std::string(1, "vwxyz"[(c + 2 * r) % 5]));
+                   ASSERT_TRUE(b.IsDeadLocked());
+                 },
+                 false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Swipes, AMatchedPieceThatNoSettleCycleWillClearIsClearedByTheBoardItself) {
+  // A mark with no swap check and no refill under way would hold the gate shut for good.
+  const Ref<SceneObject> marked(board().At(4, 4));
   DotAt(4, 4)->isMatched = true;
-  Dot* piece = DotAt(2, 2);
-  Swipe(2, 2, 0.2f, 0.0f);
-  EXPECT_EQ(piece->column, 2);
-  EXPECT_EQ(Gate(), GameState::move);
+  engine->Frame(kFrame60);
+  EXPECT_EQ(board().At(4, 4), nullptr) << "cleared in the next frame";
+  EXPECT_FALSE(marked) << "and removed at the end of it";
+  EXPECT_EQ(Gate(), GameState::wait);
+  const double cleared = engine->Now();
+  const double opened = RunUntil([&] { return Gate() == GameState::move; });
+  EXPECT_NEAR(opened - cleared, 1.6, 1e-6) << "the refill that follows opens the gate as any settle cycle does";
+  EXPECT_FALSE(board().MatchesOnBoard());
+}
+
+TEST_F(Swipes, AMatchedPieceWaitsForTheSwapCheckThatIsUnderWay) {
+  // The swap of [2, 0] with [3, 0] makes x x x: the check clears it 0.5 s after the swipe, not sooner.
+  const double swiped = Swipe(2, 0, 0.2f, 0.0f);
+  const double cleared = RunUntil([&] { return board().At(0, 0) == nullptr; });
+  EXPECT_NEAR(cleared - swiped, 0.5, 1e-6);
 }
 
 TEST_F(Swipes, SelectionMarkersStayOnBothPiecesDuringTheCheckOnly) {

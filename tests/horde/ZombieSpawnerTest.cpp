@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "HordeScene.h"
 #include "board/Board.h"
 #include "board/Dot.h"
@@ -243,7 +245,16 @@ struct BusyCase {
   void (*makeIdle)(Dot& lastPiece);
 };
 
-class BusyBoard : public Waves, public ::testing::WithParamInterface<BusyCase> {};
+/// The settle cycle that a case holds open while the board is busy.
+std::optional<Board::SettleWork>& Settling() {
+  static std::optional<Board::SettleWork> work;
+  return work;
+}
+
+class BusyBoard : public Waves, public ::testing::WithParamInterface<BusyCase> {
+ protected:
+  void TearDown() override { Settling().reset(); }
+};
 
 TEST_P(BusyBoard, HoldsTheWaveOpenUntilTheBoardIsIdle) {
   Start(std::string(kTwoPoints) + R"(, "noOfTRoops": 1, "MaxWave": 2)");
@@ -278,7 +289,16 @@ TEST_P(BusyBoard, TheLastWaveClosesWithoutAskingTheBoard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, BusyBoard,
-    ::testing::Values(BusyCase{"PendingMatch", [](Dot& d) { d.isMatched = true; }, [](Dot& d) { d.isMatched = false; }},
+    ::testing::Values(BusyCase{"PendingMatch",
+                               [](Dot& d) {
+                                 // A matched piece waits for the settle cycle that clears it.
+                                 Settling().emplace(d.board.Get());
+                                 d.isMatched = true;
+                               },
+                               [](Dot& d) {
+                                 d.isMatched = false;
+                                 Settling().reset();
+                               }},
                       BusyCase{"Deadlocked", [](Dot& d) { d.Object()->SetTag("c"); },
                                [](Dot& d) { d.Object()->SetTag("a"); }}),
     RowName());

@@ -202,6 +202,28 @@ TEST_F(LevelFlow, ASecondWaveBegunBeforeTheFirstSettleEndedIsStillStagedAndRelea
   EXPECT_TRUE(Controller().spawnReady) << "and released";
 }
 
+TEST_F(LevelFlow, CatchingUpToABegunWaveCountsItsSettleFromTheStart) {
+  PassCountdown();
+  Controller().current_Wave_Iterations_Starting = 1;
+  RunFor(engine, 1.5);  // 1.5 s of the first wave's 2 s settle counted
+  Controller().current_Wave_Iterations_Starting = 2;  // wave 1 beaten, wave 2 begun
+  RunFor(engine, 1.9);
+  EXPECT_FALSE(Controller().move) << "the caught-up wave waits its own 2 s of idle board";
+  RunFor(engine, 0.2);
+  EXPECT_TRUE(Controller().move);
+}
+
+TEST_F(LevelFlow, ALevelDecidedDuringTheCountdownStaysShutWhenTheCountdownEnds) {
+  RunFrames(engine, 1);
+  Controller().current_Wave_Iterations = Controller().MaxWave_Iterations;  // every wave out, none left
+  RunFrames(engine, 1);
+  ASSERT_TRUE(Controller().gameEnd);
+  RunFor(engine, 4.1);
+  EXPECT_FALSE(Controller().CountdownStart);
+  EXPECT_EQ(TheBoard().currentSate, GameState::wait);
+  EXPECT_FALSE(Shown("Canvas/Hand"));
+}
+
 TEST_F(LevelFlow, ACompletedWaveTicksItsIcon) {
   RunFrames(engine, 1);
   Controller().current_Wave_Iterations = 1;

@@ -79,6 +79,14 @@ TEST(DesignOverlayFields, EveryRadiusOfARegisteredClassIsANumber) {
   }
 }
 
+TEST(DesignOverlayFields, TheRadiiAreRedWireSpheres) {
+  for (const auto& f : DesignOverlay::RadiusFields()) {
+    EXPECT_GT(f.color.r, 0.9f) << f.name;
+    EXPECT_LT(f.color.g, 0.4f) << f.name;
+    EXPECT_LT(f.color.b, 0.4f) << f.name;
+  }
+}
+
 TEST(DesignOverlayMesh, OutlinesTheWalkableGroundAndNothingWithoutAMesh) {
   RegisterAllClasses();
   Engine engine;
