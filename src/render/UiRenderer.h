@@ -54,6 +54,8 @@ class UiRenderer {
   void DrawLabel(const UiElement& e);
   /// The label's font size, shrunk so that its text fits the width of its rectangle.
   float FittedFontSize(const UiElement& e) const;
+  /// The font size, shrunk when needed, at which one line of text is at most `width` wide.
+  float FitWidth(const std::string& text, float size, float width) const;
   void Text(const std::string& text, Point centre, float size, Vec3 color);
 
   bool ready_ = false;
