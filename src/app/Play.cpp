@@ -14,6 +14,7 @@
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "app/RunSummary.h"
+#include "board/Dot.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
@@ -171,7 +172,8 @@ class WindowRun {
     const double real = clock_.Next();
     if (drawn_ > 0) frameTimes_.push_back(real);
     RunGameFrames(std::min(real, kLongestFrame));
-    renderer_->Draw(engine_, {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton()});
+    renderer_->Draw(engine_,
+                    {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton(), HeldPiece()});
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
     window_->Swap();
     ++drawn_;
@@ -230,6 +232,14 @@ class WindowRun {
   }
 
   /// The pause button: in the bottom right corner, a little larger than a fingertip.
+  /// The piece under a held press that took it (its selection marker is up), else nullptr: a
+  /// press that the board did not take shows nothing picked up.
+  const SceneObject* HeldPiece() const {
+    const SceneObject* held = engine_.PressedObject();
+    const Dot* dot = held ? held->GetComponent<Dot>() : nullptr;
+    return dot && dot->selector_1 ? held : nullptr;
+  }
+
   ScreenBox PauseButton() const {
     const Vec2 size = window_->Size();
     const float side = std::max(32.0f, std::min(size.x, size.y) * 0.1f);

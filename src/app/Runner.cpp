@@ -228,6 +228,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
     }
     const std::vector<std::string> more = CheckLevel(*scene);
     report(more);
+    for (const auto& w : FramingWarnings(*scene)) err << "warning: " << w << "\n";
     if (more.empty()) out << f << ": ok\n";
     loaded.push_back(std::move(scene));
   }

@@ -39,7 +39,9 @@ class Dot : public Behaviour {
   Vec3 finalTouchPosition{0.0f};
   Vec3 tempPosition{0.0f};
   float swipeAngle = 0.0f;
-  float swipeResist = 0.08f;  ///< world units of pointer travel along x or z that make a swipe
+  /// World units of pointer travel at depth 1, along x or z, that make a drag a swipe.
+  static constexpr float kSwipeThreshold = 0.08f;
+  float swipeResist = kSwipeThreshold;
   bool isColumnBomb = false;
   bool isRowBomb = false;
   TemplateRef rowArrowEffect = nullptr;

@@ -31,7 +31,7 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   overlaySpheres_ = 0;
   if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
   SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky};
-  shapes_.Collect(engine);
+  shapes_.Collect(engine, look.pickedUp);
   scene_.Draw(shapes_, view);
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);

@@ -19,6 +19,7 @@ struct FrameLook {
   int width = 0;   ///< the drawing surface in pixels (the game's screen may count other pixels)
   int height = 0;
   ScreenBox pauseButton;  ///< where the on-screen pause button is, in window coordinates
+  const SceneObject* pickedUp = nullptr;  ///< a piece the player holds: drawn lifted and larger
 };
 
 /// Draws one frame of an engine into a window: the scene through its main camera, the designer
