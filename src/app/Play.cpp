@@ -173,7 +173,8 @@ class WindowRun {
     if (drawn_ > 0) frameTimes_.push_back(real);
     RunGameFrames(std::min(real, kLongestFrame));
     renderer_->Draw(engine_,
-                    {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton(), HeldPiece()});
+                    {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton(), HeldPiece(),
+                     o_.renderScale});
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
     window_->Swap();
     ++drawn_;

@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
   playCmd->add_option("--height", play.height, "Window height (default 960)")->check(CLI::PositiveNumber);
   playCmd->add_option("--input", play.inputFile, "Play timed pointer events from this file (see docs/input.md)");
   playCmd->add_flag("--bot", play.scene.bot, "Let the bot play the board, through the same pointer as a person");
+  playCmd->add_option("--render-scale", play.renderScale,
+                      "Draw the scene at this fraction of the window's pixels, stretched to it (default 1)")
+      ->check(CLI::Range(0.1, 1.0));
   playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
   playCmd->add_option("--dt", play.scene.dt, "Seconds of game time per game frame (default 1/60, as run)");
   playCmd->add_option("--record", play.scene.recordFile, "Write the game's pointer events as a replay (docs/replays.md)");
