@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -13,7 +16,22 @@
 
 namespace bc {
 
+namespace {
+
+/// A software renderer allocates its large per-frame buffers afresh every frame; left to
+/// malloc's defaults each one is a new mapping whose pages the kernel faults in and zeroes, a
+/// good part of a frame with a big horde. Kept in the heap instead, they are reused.
+void KeepLargeAllocations() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window, std::string& error) {
+  KeepLargeAllocations();
   std::unique_ptr<FrameRenderer> r(new FrameRenderer());
   if (!r->scene_.Init(error) || !r->lines_.Init(error) || !r->ui_.Init(window.Native(), window.GlContext(), error))
     return nullptr;
