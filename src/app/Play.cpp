@@ -233,12 +233,12 @@ class WindowRun {
   }
 
   /// The pause button: in the bottom right corner, a little larger than a fingertip.
-  /// The piece under a held press that took it (its selection marker is up), else nullptr: a
-  /// press that the board did not take shows nothing picked up.
+  /// The piece under a held press while the board takes input, else nullptr: a press on a
+  /// closed board shows nothing picked up, and a piece is put down as its swipe starts the swap.
   const SceneObject* HeldPiece() const {
     const SceneObject* held = engine_.PressedObject();
     const Dot* dot = held ? held->GetComponent<Dot>() : nullptr;
-    return dot && dot->selector_1 ? held : nullptr;
+    return dot && dot->InputGateOpen() ? held : nullptr;
   }
 
   ScreenBox PauseButton() const {

@@ -31,8 +31,8 @@ class ShapeCollector {
   void Collect(const Engine& engine, const SceneObject* pickedUp = nullptr);
 
   /// How high above its place a held piece is drawn, and how much larger.
-  static constexpr float kPickUpLift = 0.35f;
-  static constexpr float kPickUpScale = 1.18f;
+  static constexpr float kPickUpLift = 0.5f;
+  static constexpr float kPickUpScale = 1.3f;
   const std::vector<ShapeInstance>& Instances(MeshKind kind) const {
     return byKind_[static_cast<std::size_t>(kind)];
   }
