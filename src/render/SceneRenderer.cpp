@@ -1,5 +1,6 @@
 #include "render/SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,9 +62,10 @@ struct Tessellation {
 };
 constexpr Tessellation kFine{14, 24};
 constexpr Tessellation kCoarse{6, 10};
-/// World units from the eye beyond which round shapes take the coarse meshes: past the board,
-/// where a zombie's head is a few pixels across.
-constexpr float kCoarseDistance = 13.0f;
+/// Round shapes narrower than this share of their distance from the eye take the coarse meshes:
+/// a zombie's head or body at the wall and beyond (a few dozen pixels at most), while the
+/// board's pieces, larger and nearer, keep the fine ones.
+constexpr float kCoarseAngularSize = 0.08f;
 
 MeshData MeshFor(MeshKind kind, Tessellation t) {
   switch (kind) {
@@ -167,7 +169,8 @@ void SceneRenderer::SplitByDistance(const std::vector<ShapeInstance>& instances,
   far_.clear();
   for (const ShapeInstance& i : instances) {
     const Vec3 centre(i.model[3]);
-    (Distance(centre, eye) > kCoarseDistance ? far_ : near_).push_back(i);
+    const float size = std::max({glm::length(Vec3(i.model[0])), glm::length(Vec3(i.model[1])), glm::length(Vec3(i.model[2]))});
+    (size < kCoarseAngularSize * Distance(centre, eye) ? far_ : near_).push_back(i);
   }
 }
 

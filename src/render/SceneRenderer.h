@@ -21,7 +21,7 @@ struct SceneView {
 
 /// Draws the collected shapes, lit by a sun and the sky and fading into the sky with distance:
 /// one instanced draw call per unit mesh and level of detail, however many objects there are.
-/// Round shapes far from the eye, small on screen, are drawn with fewer triangles: with a
+/// Round shapes small on screen for their distance are drawn with fewer triangles: with a
 /// software renderer a horde of full spheres costs more than every pixel of the frame.
 class SceneRenderer {
  public:
