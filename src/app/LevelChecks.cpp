@@ -6,11 +6,14 @@
 #include <sstream>
 
 #include "GameClasses.h"
+#include "app/Framing.h"
 #include "board/Board.h"
+#include "board/Dot.h"
 #include "horde/ZombieSpawner.h"
 #include "level/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Template.h"
 #include "platform/LevelLoader.h"
@@ -402,6 +405,32 @@ void CheckEveryLoad(Engine& engine, std::ostream& warnings) {
     for (const std::string& w : findings.warnings) warnings << w << "\n";
     errors.insert(errors.end(), findings.errors.begin(), findings.errors.end());
   });
+}
+
+std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
+  RegisterAllClasses();
+  std::vector<std::string> lines;
+  Report report(scene.file, lines);
+  Engine engine;
+  InstallServices(engine);
+  engine.SetScreenSize(Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight);
+  engine.LoadSceneDesc(scene, 0, scene.name);
+  const Camera* camera = Camera::Main(engine);
+  if (!camera) return lines;
+  for (const Board* b : engine.FindAll<Board>(true)) {
+    const CellReach reach = MeasureCellReach(*camera, *b, Dot::kSwipeThreshold);
+    if (reach.Shortest() >= kComfortableCellReach) continue;
+    std::ostringstream what;
+    what.setf(std::ios::fixed);
+    what.precision(2);
+    what << "at " << Engine::kDefaultScreenWidth << " x " << Engine::kDefaultScreenHeight << " the main camera "
+         << camera->Object()->Path() << " shows a cell " << std::min(reach.across, reach.along)
+         << " swipe thresholds long " << (reach.across < reach.along ? "across" : "along")
+         << " the board (at least " << kComfortableCellReach
+         << " lets a drag to the neighbour's centre swap): bring the camera closer or look down more steeply";
+    report.Add(*b, "Board", "width", what.str());
+  }
+  return lines;
 }
 
 std::vector<std::string> CheckTemplateLibraries(const std::string& dir, const std::vector<const SceneDesc*>& levels) {

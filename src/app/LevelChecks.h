@@ -35,6 +35,12 @@ std::vector<std::string> CheckLevel(const SceneDesc& scene);
 /// and `play` refuse what `validate` refuses. Warnings are written to `warnings` as they come.
 void CheckEveryLoad(Engine& engine, std::ostream& warnings);
 
+/// Advice that does not stop a level from playing: each line names the file, the object and the
+/// field, as the checks do. Warns when the main camera, at the reference screen of 720 x 1280,
+/// shows a cell shorter than kComfortableCellReach swipe thresholds across or along the board,
+/// so that a drag from a piece to its neighbour's centre may not swap.
+std::vector<std::string> FramingWarnings(const SceneDesc& scene);
+
 /// Template libraries in `dir` (the levels' templates folder) that no level includes: they are
 /// checked only through the levels that use them, so one that none uses is never checked.
 std::vector<std::string> CheckTemplateLibraries(const std::string& dir, const std::vector<const SceneDesc*>& levels);

@@ -20,6 +20,7 @@
 #include "app/RunSummary.h"
 #include "app/StopSignal.h"
 #include "app/WriteErrors.h"
+#include "board/Dot.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
@@ -221,7 +222,9 @@ class WindowRun {
     const double real = clock_.Next();
     if (drawn_ > 0) frameTimes_.push_back(real);
     RunGameFrames(std::min(real, kLongestFrame));
-    renderer_->Draw(engine_, {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton()});
+    renderer_->Draw(engine_,
+                    {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton(), HeldPiece(),
+                     o_.renderScale});
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
     window_->Swap();
     ++drawn_;
@@ -281,6 +284,14 @@ class WindowRun {
 
   /// What the pause button, Esc and P do: stop the game or let it go on.
   void TogglePause() { paused_ = !paused_; }
+
+  /// The piece under a held press while the board takes input, else nullptr: a press on a
+  /// closed board shows nothing picked up, and a piece is put down as its swipe starts the swap.
+  const SceneObject* HeldPiece() const {
+    const SceneObject* held = engine_.PressedObject();
+    const Dot* dot = held ? held->GetComponent<Dot>() : nullptr;
+    return dot && dot->InputGateOpen() ? held : nullptr;
+  }
 
   /// The pause button: in the bottom right corner, a little larger than a fingertip.
   ScreenBox PauseButton() const {

@@ -18,6 +18,7 @@ struct PlayOptions {
   int height = 960;
   std::string inputFile;     ///< timed pointer events to play instead of the player's (docs/input.md)
   bool designOverlay = false;  ///< start with the designer overlay shown (F1 toggles it)
+  float renderScale = 1.0f;    ///< the scene's share of the window's pixels in each direction
 };
 
 /// Opens the window and plays until it is closed or the duration is over: the game runs on

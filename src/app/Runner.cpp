@@ -310,9 +310,11 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
     }
     const LevelFindings findings = ReviewLevel(*scene);
     for (const std::string& w : findings.warnings) err << w << "\n";
+    const std::vector<std::string> framing = FramingWarnings(*scene);
+    for (const std::string& w : framing) err << "warning: " << w << "\n";
     report(findings.errors);
     if (findings.errors.empty())
-      out << f << ": ok" << (findings.warnings.empty() ? "" : " (with warnings)") << "\n";
+      out << f << ": ok" << (findings.warnings.empty() && framing.empty() ? "" : " (with warnings)") << "\n";
     loaded.push_back(std::move(scene));
   }
   if (shipped) {

@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--bot", play.scene.bot, "Let the bot play the board, through the same pointer as a person")
       ->excludes(playInputOpt);
   playCmd->add_flag("--no-checks", play.scene.skipChecks, "Skip the level checks of validate (for experiments)");
+  playCmd->add_option("--render-scale", play.renderScale,
+                      "Draw the scene at this fraction of the window's pixels, stretched to it (default 1)")
+      ->check(CLI::Range(0.1, 1.0));
   playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
   playCmd->add_option("--dt", play.scene.dt, "Seconds of game time per game frame (default 1/60, as run)");
   playCmd->add_option("--record", play.scene.recordFile, "Write the game's pointer events as a replay (docs/replays.md)");

@@ -39,7 +39,9 @@ class Dot : public Behaviour {
   Vec3 finalTouchPosition{0.0f};
   Vec3 tempPosition{0.0f};
   float swipeAngle = 0.0f;
-  float swipeResist = 0.08f;  ///< world units of pointer travel along x or z that make a swipe
+  /// World units of pointer travel at depth 1, along x or z, that make a drag a swipe.
+  static constexpr float kSwipeThreshold = 0.08f;
+  float swipeResist = kSwipeThreshold;
   bool isColumnBomb = false;
   bool isRowBomb = false;
   TemplateRef rowArrowEffect = nullptr;
@@ -65,11 +67,13 @@ class Dot : public Behaviour {
   /// Judges the swap 0.5 s later: hand over to the board's clearing, or trade back.
   Routine CheckMoveCo();
 
+  /// The board takes the player's input: it waits for a move, with no lines left to clear and
+  /// not dead-locked.
+  bool InputGateOpen() const;
+
   static void Describe(ClassBuilder<Dot>& c);
 
  private:
-  /// The board takes presses and drags only while open, not deadlocked and holding no match.
-  bool InputGateOpen() const;
   Ref<SceneObject> PlaceSelectionMarker(SceneObject& piece) const;
   Vec3 PointerWorldPoint() const;
   /// The cell offset of the first direction whose angle and bounds allow a swap; false if none.

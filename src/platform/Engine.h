@@ -169,6 +169,8 @@ class Engine {
   /// The input source sets the pointer before each frame.
   void SetPointer(const PointerState& state) { pointerNext_ = state; }
   const PointerState& Pointer() const { return pointer_; }
+  /// What the primary button went down on and still holds; nullptr when nothing is held.
+  const SceneObject* PressedObject() const { return pressed_.Get(); }
   /// Finds the object under a screen point (set by the physics service).
   void SetPicker(std::function<SceneObject*(Vec2)> picker) { picker_ = std::move(picker); }
   void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }

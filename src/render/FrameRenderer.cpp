@@ -1,6 +1,12 @@
 #include "render/FrameRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -10,7 +16,22 @@
 
 namespace bc {
 
+namespace {
+
+/// A software renderer allocates its large per-frame buffers afresh every frame; left to
+/// malloc's defaults each one is a new mapping whose pages the kernel faults in and zeroes, a
+/// good part of a frame with a big horde. Kept in the heap instead, they are reused.
+void KeepLargeAllocations() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window, std::string& error) {
+  KeepLargeAllocations();
   std::unique_ptr<FrameRenderer> r(new FrameRenderer());
   if (!r->scene_.Init(error) || !r->lines_.Init(error) || !r->ui_.Init(window.Native(), window.GlContext(), error))
     return nullptr;
@@ -23,7 +44,54 @@ void FrameRenderer::Draw(const Engine& engine, const FrameLook& look) {
   DrawUi(engine, look);
 }
 
+FrameRenderer::~FrameRenderer() { FreeTarget(); }
+
+void FrameRenderer::FreeTarget() {
+  if (!target_) return;
+  glDeleteFramebuffers(1, &target_);
+  const GLuint buffers[] = {targetColour_, targetDepth_};
+  glDeleteRenderbuffers(2, buffers);
+  target_ = targetColour_ = targetDepth_ = 0;
+}
+
+void FrameRenderer::ReadyTarget(int width, int height) {
+  if (target_ && width == targetWidth_ && height == targetHeight_) return;
+  FreeTarget();
+  targetWidth_ = width;
+  targetHeight_ = height;
+  glGenFramebuffers(1, &target_);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  glGenRenderbuffers(1, &targetColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColour_);
+  glGenRenderbuffers(1, &targetDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
 void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
+  const float scale = std::clamp(look.renderScale, 0.1f, 1.0f);
+  if (scale >= 1.0f) {
+    DrawSceneView(engine, look);
+    return;
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)));
+  ReadyTarget(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  glViewport(0, 0, w, h);
+  DrawSceneView(engine, look);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, look.width, look.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, look.width, look.height);
+}
+
+void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look) {
   const Camera* camera = Camera::Main(engine);
   const Vec3 sky = camera ? camera->backgroundColor : Vec3(0.1f, 0.1f, 0.12f);
   glClearColor(sky.x, sky.y, sky.z, 1.0f);
@@ -31,7 +99,7 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   overlaySpheres_ = 0;
   if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
   SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky};
-  shapes_.Collect(engine);
+  shapes_.Collect(engine, look.pickedUp);
   scene_.Draw(shapes_, view);
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);

@@ -19,12 +19,20 @@ struct FrameLook {
   int width = 0;   ///< the drawing surface in pixels (the game's screen may count other pixels)
   int height = 0;
   ScreenBox pauseButton;  ///< where the on-screen pause button is, in window coordinates
+  const SceneObject* pickedUp = nullptr;  ///< a piece the player holds: drawn lifted and larger
+  /// The scene is drawn at this fraction of the surface's pixels and stretched to it (the UI
+  /// stays sharp): fewer pixels to shade for a software renderer. 1 draws straight to the window.
+  float renderScale = 1.0f;
 };
 
 /// Draws one frame of an engine into a window: the scene through its main camera, the designer
 /// overlay when asked, the UI, and the pause screen.
 class FrameRenderer {
  public:
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
   /// Needs the window's context current; nullptr with the reason in `error`.
   static std::unique_ptr<FrameRenderer> Create(Window& window, std::string& error);
 
@@ -35,6 +43,10 @@ class FrameRenderer {
  private:
   FrameRenderer() = default;
   void DrawScene(const Engine& engine, const FrameLook& look);
+  void DrawSceneView(const Engine& engine, const FrameLook& look);
+  /// The offscreen target of a scaled scene, (re)made at the given size.
+  void ReadyTarget(int width, int height);
+  void FreeTarget();
   void DrawUi(const Engine& engine, const FrameLook& look);
   void DrawLegend();
 
@@ -43,6 +55,8 @@ class FrameRenderer {
   UiRenderer ui_;
   ShapeCollector shapes_;
   std::size_t overlaySpheres_ = 0;
+  unsigned target_ = 0, targetColour_ = 0, targetDepth_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
 };
 
 }  // namespace bc

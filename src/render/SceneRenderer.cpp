@@ -1,5 +1,6 @@
 #include "render/SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,19 +55,30 @@ void main() {
 }
 )";
 
-constexpr int kSphereRings = 14;
-constexpr int kRoundSegments = 24;
+/// Rings and segments of round meshes near the eye, and beyond kCoarseDistance.
+struct Tessellation {
+  int sphereRings;
+  int roundSegments;
+};
+constexpr Tessellation kFine{14, 24};
+constexpr Tessellation kCoarse{6, 10};
+/// Round shapes narrower than this share of their distance from the eye take the coarse meshes:
+/// a zombie's head or body at the wall and beyond (a few dozen pixels at most), while the
+/// board's pieces, larger and nearer, keep the fine ones.
+constexpr float kCoarseAngularSize = 0.08f;
 
-MeshData MeshFor(MeshKind kind) {
+MeshData MeshFor(MeshKind kind, Tessellation t) {
   switch (kind) {
     case MeshKind::box: return PrimitiveGeometry::Box();
-    case MeshKind::sphere: return PrimitiveGeometry::Sphere(kSphereRings, kRoundSegments);
-    case MeshKind::cylinder: return PrimitiveGeometry::Cylinder(kRoundSegments);
-    case MeshKind::cone: return PrimitiveGeometry::Cone(kRoundSegments);
+    case MeshKind::sphere: return PrimitiveGeometry::Sphere(t.sphereRings, t.roundSegments);
+    case MeshKind::cylinder: return PrimitiveGeometry::Cylinder(t.roundSegments);
+    case MeshKind::cone: return PrimitiveGeometry::Cone(t.roundSegments);
     case MeshKind::plane: return PrimitiveGeometry::Plane();
   }
   return {};
 }
+
+bool IsRound(MeshKind kind) { return kind == MeshKind::sphere || kind == MeshKind::cylinder || kind == MeshKind::cone; }
 
 void InstanceAttribute(GLuint location, GLint components, std::size_t offset, GLsizei stride) {
   glEnableVertexAttribArray(location);
@@ -77,16 +89,22 @@ void InstanceAttribute(GLuint location, GLint components, std::size_t offset, GL
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (GpuMesh& m : meshes_) {
-    const GLuint buffers[] = {m.vertices, m.indices, m.instances};
-    glDeleteBuffers(3, buffers);
-    glDeleteVertexArrays(1, &m.vao);
-  }
+  for (auto* set : {&meshes_, &coarseMeshes_})
+    for (GpuMesh& m : *set) {
+      if (!m.vao) continue;
+      const GLuint buffers[] = {m.vertices, m.indices, m.instances};
+      glDeleteBuffers(3, buffers);
+      glDeleteVertexArrays(1, &m.vao);
+    }
 }
 
 bool SceneRenderer::Init(std::string& error) {
   if (!program_.Build(kVertex, kFragment, error)) return false;
-  for (std::size_t k = 0; k < kMeshKindCount; ++k) meshes_[k] = Upload(MeshFor(static_cast<MeshKind>(k)));
+  for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+    const auto kind = static_cast<MeshKind>(k);
+    meshes_[k] = Upload(MeshFor(kind, kFine));
+    if (IsRound(kind)) coarseMeshes_[k] = Upload(MeshFor(kind, kCoarse));
+  }
   return true;
 }
 
@@ -132,9 +150,28 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   program_.Set("uEye", view.eye);
   program_.Set("uSky", view.sky);
   program_.Set("uSunDirection", Normalize(Vec3(0.35f, 0.85f, -0.4f)));
-  for (std::size_t k = 0; k < kMeshKindCount; ++k) DrawGroup(meshes_[k], shapes.Instances(static_cast<MeshKind>(k)));
+  for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+    const auto kind = static_cast<MeshKind>(k);
+    if (!IsRound(kind)) {
+      DrawGroup(meshes_[k], shapes.Instances(kind));
+      continue;
+    }
+    SplitByDistance(shapes.Instances(kind), view.eye);
+    DrawGroup(meshes_[k], near_);
+    DrawGroup(coarseMeshes_[k], far_);
+  }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::SplitByDistance(const std::vector<ShapeInstance>& instances, const Vec3& eye) {
+  near_.clear();
+  far_.clear();
+  for (const ShapeInstance& i : instances) {
+    const Vec3 centre(i.model[3]);
+    const float size = std::max({glm::length(Vec3(i.model[0])), glm::length(Vec3(i.model[1])), glm::length(Vec3(i.model[2]))});
+    (size < kCoarseAngularSize * Distance(centre, eye) ? far_ : near_).push_back(i);
+  }
 }
 
 void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<ShapeInstance>& instances) {
@@ -150,8 +187,14 @@ void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<ShapeInstance>& i
   }
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(GpuInstance)), staging_.data(),
-               GL_STREAM_DRAW);
+  // The buffer keeps its storage while it is large enough: a software renderer would otherwise
+  // allocate (and fault in) fresh memory for every group of every frame.
+  const auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(GpuInstance));
+  if (bytes > mesh.instanceBytes) {
+    mesh.instanceBytes = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, mesh.instanceBytes, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(staging_.size()));
 }

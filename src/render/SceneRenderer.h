@@ -20,7 +20,9 @@ struct SceneView {
 };
 
 /// Draws the collected shapes, lit by a sun and the sky and fading into the sky with distance:
-/// one instanced draw call per unit mesh, however many objects there are.
+/// one instanced draw call per unit mesh and level of detail, however many objects there are.
+/// Round shapes small on screen for their distance are drawn with fewer triangles: with a
+/// software renderer a horde of full spheres costs more than every pixel of the frame.
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -36,6 +38,7 @@ class SceneRenderer {
   struct GpuMesh {
     unsigned vao = 0, vertices = 0, indices = 0, instances = 0;
     int indexCount = 0;
+    long instanceBytes = 0;  ///< storage of the instance buffer
   };
   /// Per instance: model matrix, normal matrix, colour.
   struct GpuInstance {
@@ -46,10 +49,14 @@ class SceneRenderer {
 
   GpuMesh Upload(const MeshData& mesh) const;
   void DrawGroup(GpuMesh& mesh, const std::vector<ShapeInstance>& instances);
+  /// Splits one kind's instances by their distance from the eye into near_ and far_.
+  void SplitByDistance(const std::vector<ShapeInstance>& instances, const Vec3& eye);
 
   GlProgram program_;
   std::array<GpuMesh, kMeshKindCount> meshes_{};
+  std::array<GpuMesh, kMeshKindCount> coarseMeshes_{};
   std::vector<GpuInstance> staging_;
+  std::vector<ShapeInstance> near_, far_;
 };
 
 }  // namespace bc

@@ -29,11 +29,18 @@ Mat4 Placed(const Mat4& world, const Vec3& centre, const Vec3& size) {
   return glm::scale(glm::translate(world, centre), size);
 }
 
+/// Raised along world up and grown about the object's own origin: the piece leaves its cell.
+Mat4 PickedUp(const Mat4& world) {
+  const Mat4 lift = glm::translate(Mat4(1.0f), Vec3(0.0f, ShapeCollector::kPickUpLift, 0.0f));
+  return lift * world * glm::scale(Mat4(1.0f), Vec3(ShapeCollector::kPickUpScale));
+}
+
 }  // namespace
 
-void ShapeCollector::Collect(const Engine& engine) {
+void ShapeCollector::Collect(const Engine& engine, const SceneObject* pickedUp) {
   for (auto& list : byKind_) list.clear();
   worldCache_.clear();
+  pickedUp_ = pickedUp;
   engine.VisitClass<Shape>(false, [&](Shape& shape) {
     if (shape.Enabled()) AddShape(shape, PosedWorld(*shape.Object()));
     return true;
@@ -76,7 +83,8 @@ Mat4 ShapeCollector::PosedWorld(const SceneObject& object) {
   if (auto it = worldCache_.find(&object); it != worldCache_.end()) return it->second;
   const SceneObject* parent = object.GetTransform().Parent();
   const Mat4 above = parent ? PosedWorld(*parent) : Mat4(1.0f);
-  const Mat4 world = above * LocalMatrix(object.GetTransform()) * PoseOf(object);
+  Mat4 world = above * LocalMatrix(object.GetTransform()) * PoseOf(object);
+  if (&object == pickedUp_) world = PickedUp(world);
   worldCache_.emplace(&object, world);
   return world;
 }

@@ -27,8 +27,13 @@ struct ShapeInstance {
 /// hand also gets an arrow for its swipe.
 class ShapeCollector {
  public:
-  /// Every enabled shape on an active object, in creation order within each group.
-  void Collect(const Engine& engine);
+  /// Every enabled shape on an active object, in creation order within each group. The shapes
+  /// of `pickedUp` and its children are drawn raised and a little larger, as if held up.
+  void Collect(const Engine& engine, const SceneObject* pickedUp = nullptr);
+
+  /// How high above its place a held piece is drawn, and how much larger.
+  static constexpr float kPickUpLift = 0.5f;
+  static constexpr float kPickUpScale = 1.3f;
   const std::vector<ShapeInstance>& Instances(MeshKind kind) const {
     return byKind_[static_cast<std::size_t>(kind)];
   }
@@ -47,6 +52,7 @@ class ShapeCollector {
 
   std::array<std::vector<ShapeInstance>, kMeshKindCount> byKind_;
   std::unordered_map<const SceneObject*, Mat4> worldCache_;  // for one Collect
+  const SceneObject* pickedUp_ = nullptr;                     // for one Collect
 };
 
 }  // namespace bc

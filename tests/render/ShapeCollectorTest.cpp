@@ -91,6 +91,24 @@ INSTANTIATE_TEST_SUITE_P(Tutorial, SwipeArrow,
                                            ArrowCase{"Hand_left", -kRight}, ArrowCase{"Hand_right", kRight}),
                          [](const ::testing::TestParamInfo<ArrowCase>& p) { return std::string(p.param.state); });
 
+TEST_F(ShapeCollectorTest, APickedUpObjectIsDrawnRaisedAndLargerWithItsChildrenAndNothingElse) {
+  const SceneObject* walker = engine.FindObject("Walker");
+  ASSERT_TRUE(walker);
+  shapes.Collect(engine);
+  const Vec3 crate = Centre(shapes.Instances(MeshKind::box)[0]);
+  const ShapeInstance headBefore = shapes.Instances(MeshKind::sphere).back();
+  shapes.Collect(engine, walker);
+  const ShapeInstance& head = shapes.Instances(MeshKind::sphere).back();
+  const Vec3 rise = Centre(head) - Centre(headBefore);
+  EXPECT_NEAR(rise.x, 0.0f, 1e-4f);
+  EXPECT_GT(rise.y, ShapeCollector::kPickUpLift);  // lifted, and its height above the walker grown
+  EXPECT_NEAR(glm::length(Vec3(head.model[0])), glm::length(Vec3(headBefore.model[0])) * ShapeCollector::kPickUpScale,
+              1e-4f);
+  EXPECT_EQ(Centre(shapes.Instances(MeshKind::box)[0]), crate);
+  shapes.Collect(engine);
+  EXPECT_EQ(Centre(shapes.Instances(MeshKind::sphere).back()), Centre(headBefore)) << "put down again";
+}
+
 TEST_F(ShapeCollectorTest, PlacesAShapeAtItsObjectMovedByItsOffsetAndScaledByItsSize) {
   shapes.Collect(engine);
   const ShapeInstance& crate = shapes.Instances(MeshKind::box)[0];

@@ -1,6 +1,6 @@
 # Runs a shell script of the window tests inside an X display: the one given by DISPLAY (CI runs
 # the tests under xvfb-run), else a virtual screen started with xvfb-run; skipped when there is
-# neither. Drawing is by Mesa's software renderer. The script gets BIN, OUT, LEVELS and the
+# neither; SCREEN sizes the virtual screen (default 1280x720). Drawing is by Mesa's software renderer. The script gets BIN, OUT, LEVELS and the
 # words of EXTRA as its arguments.
 if(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
   set(launcher)
@@ -10,7 +10,10 @@ else()
     message("window test skipped: no display and no xvfb-run (scripts/bootstrap installs xvfb)")
     return()
   endif()
-  set(launcher ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
+  if(NOT SCREEN)
+    set(SCREEN 1280x720)
+  endif()
+  set(launcher ${XVFB_RUN} -a -s "-screen 0 ${SCREEN}x24")
 endif()
 set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
 set(ENV{GALLIUM_DRIVER} llvmpipe)

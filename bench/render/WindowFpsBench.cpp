@@ -1,0 +1,92 @@
+// Frames per second of the window drawing a fixed scene: 200 zombies walking to the wall and
+// beating on it (bench/render/horde_scene.json), at 540 x 960, with Mesa's software renderer on
+// a virtual X screen. Each case runs `barricade play` for a fixed stretch of game time and reads
+// the frame rate it prints: the median frame (p50) and the slowest 1 % (p99 of frame times).
+// With no display and no xvfb-run the benchmark fails, and the program exits non-zero: a figure
+// that could not be measured is never reported as a skip.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+
+namespace {
+
+constexpr double kGameSeconds = 20.0;  // 7 s until the whole horde is out, then 13 s of 200 zombies
+bool g_failed = false;
+
+struct Measured {
+  int frames = 0;
+  double medianFps = 0.0;
+  double lowFps = 0.0;
+};
+
+bool HasDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  return d && *d;
+}
+
+bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+std::string PlayCommand(double renderScale) {
+  std::string command = "env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ";
+  if (!HasDisplay()) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+  command += std::string(BARRICADE_BIN) + " play --scene " BARRICADE_SOURCE_DIR "/bench/render/horde_scene.json" +
+             " --levels " BARRICADE_SOURCE_DIR "/levels --seed 1 --width 540 --height 960 --duration " +
+             std::to_string(kGameSeconds) + " --render-scale " + std::to_string(renderScale) + " 2>&1";
+  return command;
+}
+
+/// Runs the game and reads its "drawn: N frames, X fps median, Y fps 1 % low" line.
+std::optional<Measured> Play(double renderScale, std::string& output) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(PlayCommand(renderScale).c_str(), "r"), pclose);
+  if (!pipe) return std::nullopt;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get())) output += buffer.data();
+  const int status = pclose(pipe.release());
+  if (status != 0) return std::nullopt;
+  const std::regex line(R"(drawn: (\d+) frames, ([\d.]+) fps median, ([\d.]+) fps 1 % low)");
+  std::smatch m;
+  if (!std::regex_search(output, m, line)) return std::nullopt;
+  return Measured{std::stoi(m[1]), std::stod(m[2]), std::stod(m[3])};
+}
+
+void Fail(benchmark::State& state, const std::string& why) {
+  g_failed = true;
+  std::fprintf(stderr, "window bench: %s\n", why.c_str());
+  state.SkipWithError(why.c_str());
+}
+
+void BM_WindowHorde(benchmark::State& state) {
+  const double renderScale = static_cast<double>(state.range(0)) / 100.0;
+  if (!HasDisplay() && !HasXvfbRun()) return Fail(state, "no X display and no xvfb-run (scripts/bootstrap installs xvfb)");
+  for (auto _ : state) {
+    std::string output;
+    const auto start = std::chrono::steady_clock::now();
+    const auto measured = Play(renderScale, output);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!measured) return Fail(state, "barricade play did not run to its frame rate:\n" + output);
+    state.counters["frames"] = measured->frames;
+    state.counters["fps_p50"] = measured->medianFps;
+    state.counters["fps_1pct_low"] = measured->lowFps;
+    state.counters["frame_ms_p50"] = 1000.0 / measured->medianFps;
+    state.counters["frame_ms_p99"] = measured->lowFps > 0.0 ? 1000.0 / measured->lowFps : 0.0;
+  }
+}
+// Render scale in percent: the full window, and the scene at three quarters and half its pixels.
+BENCHMARK(BM_WindowHorde)->Arg(100)->Arg(75)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return g_failed ? 1 : 0;
+}

@@ -1,0 +1,110 @@
+// How long a one-cell drag is on screen against the swipe threshold, and the designer warning of
+// `validate` for a camera that makes it too short.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "app/Framing.h"
+#include "app/LevelChecks.h"
+#include "board/Board.h"
+#include "board/Dot.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+
+namespace bc::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+// A 5 x 5 board and a camera placed by the case; pieces rest at (column, 0, row).
+std::string FramedLevel(const std::string& rotation, const std::string& position) {
+  return R"({
+  "templates": { "A": { "tag": "a", "components": [ { "type": "Dot" } ] } },
+  "objects": [
+    { "name": "Eye", "tag": "MainCamera", "rotation": )" + rotation + R"(, "position": )" + position + R"(,
+      "components": [ { "type": "Camera", "fieldOfView": 70 } ] },
+    { "name": "Board", "components": [ { "type": "Board", "width": 5, "height": 5, "dots": ["A"] } ] }
+  ]
+})";
+}
+
+struct Framed {
+  std::unique_ptr<SceneDesc> scene;
+  Engine engine;
+  Framed(const std::string& rotation, const std::string& position, int width = 720, int height = 1280)
+      : scene(ParseLevel(FramedLevel(rotation, position), "framed.json")) {
+    RegisterAllClasses();
+    engine.SetScreenSize(width, height);
+    if (scene) engine.LoadSceneDesc(*scene, 0, "Framed");
+  }
+  CellReach Reach() {
+    const Camera* camera = Camera::Main(engine);
+    const Board* board = engine.FindOne<Board>();
+    if (!camera || !board) return {};
+    return MeasureCellReach(*camera, *board, Dot::kSwipeThreshold);
+  }
+};
+
+// Straight down from height D every cell is at depth D: a cell is 1 / (0.08 D) thresholds long,
+// across and along alike, whatever the screen.
+struct TopDownCase {
+  float height;
+  int width;
+  int screenHeight;
+};
+
+class TopDownReach : public ::testing::TestWithParam<TopDownCase> {};
+
+TEST_P(TopDownReach, IsOneOverThresholdTimesDepth) {
+  const TopDownCase c = GetParam();
+  Framed f("[90, 0, 0]", "[2, " + std::to_string(c.height) + ", 2]", c.width, c.screenHeight);
+  ASSERT_TRUE(f.scene);
+  const CellReach r = f.Reach();
+  const float expected = 1.0f / (Dot::kSwipeThreshold * c.height);
+  EXPECT_NEAR(r.across, expected, 1e-3f);
+  EXPECT_NEAR(r.along, expected, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TopDownReach,
+                         ::testing::Values(TopDownCase{5.0f, 720, 1280}, TopDownCase{5.0f, 800, 600},
+                                           TopDownCase{12.0f, 540, 960}),
+                         [](const auto& row) {
+                           return "Height" + std::to_string(static_cast<int>(row.param.height)) + "At" +
+                                  std::to_string(row.param.width) + "x" + std::to_string(row.param.screenHeight);
+                         });
+
+TEST(CellReach, ALowPitchShortensTheDragAlongTheBoardMoreThanAcross) {
+  // Looking down at 40 degrees from 12 units back: along is foreshortened by sin² of the pitch.
+  Framed f("[40, 0, 0]", "[2, 8, -8]");
+  ASSERT_TRUE(f.scene);
+  const CellReach r = f.Reach();
+  EXPECT_LT(r.along, r.across * 0.5f);
+  EXPECT_FLOAT_EQ(r.Shortest(), r.along);
+}
+
+TEST(FramingWarnings, ACameraFarFromTheBoardIsReported) {
+  auto scene = ParseLevel(FramedLevel("[44, 0, 0]", "[2, 12.5, -7.5]"), "framed.json");
+  ASSERT_TRUE(scene);
+  const auto lines = FramingWarnings(*scene);
+  ASSERT_THAT(lines, SizeIs(1));
+  EXPECT_THAT(lines[0], HasSubstr("framed.json: /objects/Board/Board.width: at 720 x 1280 the main camera /Eye"));
+  EXPECT_THAT(lines[0], HasSubstr("along the board"));
+}
+
+TEST(FramingWarnings, ACloseSteepCameraAndALevelWithoutCameraPass) {
+  auto close = ParseLevel(FramedLevel("[70, 0, 0]", "[2, 5, 0]"), "close.json");
+  ASSERT_TRUE(close);
+  EXPECT_THAT(FramingWarnings(*close), IsEmpty());
+  auto blind = ParseLevel(R"({"templates": {"A": {"tag": "a", "components": [{"type": "Dot"}]}},
+      "objects": [{"name": "Board", "components": [{"type": "Board", "width": 3, "height": 3, "dots": ["A"]}]}]})",
+                          "blind.json");
+  ASSERT_TRUE(blind);
+  EXPECT_THAT(FramingWarnings(*blind), IsEmpty());
+}
+
+}  // namespace
+}  // namespace bc::test
