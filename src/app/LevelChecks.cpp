@@ -409,14 +409,14 @@ void CheckEveryLoad(Engine& engine, std::ostream& warnings) {
 
 std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   RegisterAllClasses();
-  std::vector<std::string> lines;
-  Report report(scene.file, lines);
+  LevelFindings findings;
+  Report report(scene.file, findings);
   Engine engine;
   InstallServices(engine);
   engine.SetScreenSize(Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight);
   engine.LoadSceneDesc(scene, 0, scene.name);
   const Camera* camera = Camera::Main(engine);
-  if (!camera) return lines;
+  if (!camera) return {};
   for (const Board* b : engine.FindAll<Board>(true)) {
     const CellReach reach = MeasureCellReach(*camera, *b, Dot::kSwipeThreshold);
     if (reach.Shortest() >= kComfortableCellReach) continue;
@@ -428,9 +428,9 @@ std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
          << " swipe thresholds long " << (reach.across < reach.along ? "across" : "along")
          << " the board (at least " << kComfortableCellReach
          << " lets a drag to the neighbour's centre swap): bring the camera closer or look down more steeply";
-    report.Add(*b, "Board", "width", what.str());
+    report.Warn(*b, "Board", "width", what.str());
   }
-  return lines;
+  return findings.warnings;
 }
 
 std::vector<std::string> CheckTemplateLibraries(const std::string& dir, const std::vector<const SceneDesc*>& levels) {

@@ -311,7 +311,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
     const LevelFindings findings = ReviewLevel(*scene);
     for (const std::string& w : findings.warnings) err << w << "\n";
     const std::vector<std::string> framing = FramingWarnings(*scene);
-    for (const std::string& w : framing) err << "warning: " << w << "\n";
+    for (const std::string& w : framing) err << w << "\n";
     report(findings.errors);
     if (findings.errors.empty())
       out << f << ": ok" << (findings.warnings.empty() && framing.empty() ? "" : " (with warnings)") << "\n";

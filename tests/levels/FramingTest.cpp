@@ -91,7 +91,7 @@ TEST(FramingWarnings, ACameraFarFromTheBoardIsReported) {
   ASSERT_TRUE(scene);
   const auto lines = FramingWarnings(*scene);
   ASSERT_THAT(lines, SizeIs(1));
-  EXPECT_THAT(lines[0], HasSubstr("framed.json: /objects/Board/Board.width: at 720 x 1280 the main camera /Eye"));
+  EXPECT_THAT(lines[0], HasSubstr("framed.json: /objects/Board/Board.width: warning: at 720 x 1280 the main camera /Eye"));
   EXPECT_THAT(lines[0], HasSubstr("along the board"));
 }
 
