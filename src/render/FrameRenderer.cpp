@@ -75,7 +75,7 @@ void FrameRenderer::ReadyTarget(int width, int height) {
 void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   const float scale = std::clamp(look.renderScale, 0.1f, 1.0f);
   if (scale >= 1.0f) {
-    DrawSceneView(engine, look);
+    DrawSceneView(engine, look, look.height);
     return;
   }
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width) * scale)));
@@ -83,7 +83,7 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   ReadyTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, w, h);
-  DrawSceneView(engine, look);
+  DrawSceneView(engine, look, h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w, h, 0, 0, look.width, look.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -91,14 +91,15 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   glViewport(0, 0, look.width, look.height);
 }
 
-void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look) {
+void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look, int pixelsHigh) {
   const Camera* camera = Camera::Main(engine);
   const Vec3 sky = camera ? camera->backgroundColor : Vec3(0.1f, 0.1f, 0.12f);
   glClearColor(sky.x, sky.y, sky.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   overlaySpheres_ = 0;
   if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
-  SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky};
+  SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky,
+                 static_cast<float>(pixelsHigh)};
   shapes_.Collect(engine, look.pickedUp);
   scene_.Draw(shapes_, view);
   if (!look.designOverlay) return;

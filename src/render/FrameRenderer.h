@@ -43,7 +43,7 @@ class FrameRenderer {
  private:
   FrameRenderer() = default;
   void DrawScene(const Engine& engine, const FrameLook& look);
-  void DrawSceneView(const Engine& engine, const FrameLook& look);
+  void DrawSceneView(const Engine& engine, const FrameLook& look, int pixelsHigh);
   /// The offscreen target of a scaled scene, (re)made at the given size.
   void ReadyTarget(int width, int height);
   void FreeTarget();

@@ -55,17 +55,12 @@ void main() {
 }
 )";
 
-/// Rings and segments of round meshes near the eye, and beyond kCoarseDistance.
+/// Rings and segments of round meshes at each detail, from the full mesh down.
 struct Tessellation {
   int sphereRings;
   int roundSegments;
 };
-constexpr Tessellation kFine{14, 24};
-constexpr Tessellation kCoarse{6, 10};
-/// Round shapes narrower than this share of their distance from the eye take the coarse meshes:
-/// a zombie's head or body at the wall and beyond (a few dozen pixels at most), while the
-/// board's pieces, larger and nearer, keep the fine ones.
-constexpr float kCoarseAngularSize = 0.08f;
+constexpr std::array<Tessellation, kDetailCount> kTessellations{{{14, 24}, {8, 14}, {5, 9}, {3, 6}}};
 
 MeshData MeshFor(MeshKind kind, Tessellation t) {
   switch (kind) {
@@ -89,8 +84,8 @@ void InstanceAttribute(GLuint location, GLint components, std::size_t offset, GL
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (auto* set : {&meshes_, &coarseMeshes_})
-    for (GpuMesh& m : *set) {
+  for (auto& kind : meshes_)
+    for (GpuMesh& m : kind) {
       if (!m.vao) continue;
       const GLuint buffers[] = {m.vertices, m.indices, m.instances};
       glDeleteBuffers(3, buffers);
@@ -102,8 +97,8 @@ bool SceneRenderer::Init(std::string& error) {
   if (!program_.Build(kVertex, kFragment, error)) return false;
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
-    meshes_[k] = Upload(MeshFor(kind, kFine));
-    if (IsRound(kind)) coarseMeshes_[k] = Upload(MeshFor(kind, kCoarse));
+    const std::size_t details = IsRound(kind) ? kDetailCount : 1;
+    for (std::size_t d = 0; d < details; ++d) meshes_[k][d] = Upload(MeshFor(kind, kTessellations[d]));
   }
   return true;
 }
@@ -152,51 +147,49 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   program_.Set("uSunDirection", Normalize(Vec3(0.35f, 0.85f, -0.4f)));
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
-    if (!IsRound(kind)) {
-      DrawGroup(meshes_[k], shapes.Instances(kind));
-      continue;
-    }
-    SplitByDistance(shapes.Instances(kind), view.eye);
-    DrawGroup(meshes_[k], near_);
-    DrawGroup(coarseMeshes_[k], far_);
+    Sort(kind, shapes.Instances(kind), view);
+    for (std::size_t d = 0; d < kDetailCount; ++d) DrawGroup(meshes_[k][d], staging_[d]);
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::SplitByDistance(const std::vector<ShapeInstance>& instances, const Vec3& eye) {
-  near_.clear();
-  far_.clear();
+void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view) {
+  for (auto& group : staging_) group.clear();
+  const ViewVolume volume(view.projection * view.view);
+  // A shape's width over its distance, times this, is about its width in pixels.
+  const float pixelsPerSlope = view.projection[1][1] * view.pixelsHigh * 0.5f;
+  const bool round = IsRound(kind);
   for (const ShapeInstance& i : instances) {
     const Vec3 centre(i.model[3]);
-    const float size = std::max({glm::length(Vec3(i.model[0])), glm::length(Vec3(i.model[1])), glm::length(Vec3(i.model[2]))});
-    (size < kCoarseAngularSize * Distance(centre, eye) ? far_ : near_).push_back(i);
+    const ModelExtent extent = ExtentOf(i.model);
+    if (!volume.Sees(centre, extent.radius)) continue;
+    const float distance = std::max(Distance(centre, view.eye), 1e-3f);
+    const Detail detail = round ? DetailFor(extent.width / distance * pixelsPerSlope) : Detail::full;
+    const glm::mat3 linear(i.model);
+    // A model squashed flat along an axis has no inverse; its own matrix still turns normals.
+    const glm::mat3 normal = std::fabs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+    GpuInstance& g = staging_[static_cast<std::size_t>(detail)].emplace_back();
+    std::memcpy(g.model, glm::value_ptr(i.model), sizeof g.model);
+    std::memcpy(g.normal, glm::value_ptr(normal), sizeof g.normal);
+    std::memcpy(g.color, glm::value_ptr(i.color), sizeof g.color);
   }
 }
 
-void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<ShapeInstance>& instances) {
+void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<GpuInstance>& instances) {
   if (instances.empty()) return;
-  staging_.resize(instances.size());
-  for (std::size_t i = 0; i < instances.size(); ++i) {
-    const glm::mat3 linear(instances[i].model);
-    // A model squashed flat along an axis has no inverse; its own matrix still turns normals.
-    const glm::mat3 normal = std::fabs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
-    std::memcpy(staging_[i].model, glm::value_ptr(instances[i].model), sizeof staging_[i].model);
-    std::memcpy(staging_[i].normal, glm::value_ptr(normal), sizeof staging_[i].normal);
-    std::memcpy(staging_[i].color, glm::value_ptr(instances[i].color), sizeof staging_[i].color);
-  }
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
   // The buffer keeps its storage while it is large enough: a software renderer would otherwise
   // allocate (and fault in) fresh memory for every group of every frame.
-  const auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(GpuInstance));
+  const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(GpuInstance));
   if (bytes > mesh.instanceBytes) {
     mesh.instanceBytes = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, mesh.instanceBytes, nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(staging_.size()));
+                          static_cast<GLsizei>(instances.size()));
 }
 
 }  // namespace bc

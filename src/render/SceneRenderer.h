@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "render/DrawDetail.h"
 #include "render/GlProgram.h"
 #include "render/ShapeCollector.h"
 
@@ -17,12 +18,13 @@ struct SceneView {
   Mat4 projection{1.0f};
   Vec3 eye{0.0f};
   Vec3 sky{0.45f, 0.62f, 0.8f};
+  float pixelsHigh = 960.0f;  ///< the height of what is drawn into, for the size of shapes on it
 };
 
 /// Draws the collected shapes, lit by a sun and the sky and fading into the sky with distance:
 /// one instanced draw call per unit mesh and level of detail, however many objects there are.
-/// Round shapes small on screen for their distance are drawn with fewer triangles: with a
-/// software renderer a horde of full spheres costs more than every pixel of the frame.
+/// Round shapes are drawn with fewer triangles the smaller they are on the screen, and shapes
+/// wholly outside the view are not drawn at all (DrawDetail.h).
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -47,16 +49,17 @@ class SceneRenderer {
     float color[3];
   };
 
+  using PerDetail = std::array<std::vector<GpuInstance>, kDetailCount>;
+
   GpuMesh Upload(const MeshData& mesh) const;
-  void DrawGroup(GpuMesh& mesh, const std::vector<ShapeInstance>& instances);
-  /// Splits one kind's instances by their distance from the eye into near_ and far_.
-  void SplitByDistance(const std::vector<ShapeInstance>& instances, const Vec3& eye);
+  /// One kind's instances in view, by the detail each is drawn with, into staging_.
+  void Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view);
+  void DrawGroup(GpuMesh& mesh, const std::vector<GpuInstance>& instances);
 
   GlProgram program_;
-  std::array<GpuMesh, kMeshKindCount> meshes_{};
-  std::array<GpuMesh, kMeshKindCount> coarseMeshes_{};
-  std::vector<GpuInstance> staging_;
-  std::vector<ShapeInstance> near_, far_;
+  /// Every kind's full mesh; round kinds also have their coarser ones.
+  std::array<std::array<GpuMesh, kDetailCount>, kMeshKindCount> meshes_{};
+  PerDetail staging_;
 };
 
 }  // namespace bc
