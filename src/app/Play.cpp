@@ -91,6 +91,7 @@ class WindowRun {
   int Run() {
     if (int code = Start(); code != 0) return code;
     while (!quit_ && !failed_ && !StopAsked() && !DurationOver()) Step();
+    ShowDrawnFrame();
     if (!o_.scene.recordFile.empty()) recorder_.Finish(engine_.FrameCount());
     StopWatching();
     const bool written = ReportWriteErrors(o_.scene, files_, engine_, err_);
@@ -222,12 +223,21 @@ class WindowRun {
     const double real = clock_.Next();
     if (drawn_ > 0) frameTimes_.push_back(real);
     RunGameFrames(std::min(real, kLongestFrame));
+    ShowDrawnFrame();
     renderer_->Draw(engine_,
                     {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton(), HeldPiece(),
                      o_.renderScale});
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
-    window_->Swap();
+    // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.
+    window_->Flush();
+    drawnUnshown_ = true;
     ++drawn_;
+  }
+
+  void ShowDrawnFrame() {
+    if (!drawnUnshown_) return;
+    window_->Swap();
+    drawnUnshown_ = false;
   }
 
   /// As many fixed-length game frames as the real time asks for. A paused game runs none: time,
@@ -356,6 +366,7 @@ class WindowRun {
   double lag_ = 0.0;
   std::vector<double> frameTimes_;
   long long drawn_ = 0;
+  bool drawnUnshown_ = false;  ///< a frame drawn and flushed, to be swapped to the screen
   bool paused_ = false;
   bool overlay_ = false;
   bool quit_ = false;

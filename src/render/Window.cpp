@@ -144,4 +144,6 @@ Vec2 Window::Size() const {
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::Flush() { glFlush(); }
+
 }  // namespace bc

@@ -41,6 +41,9 @@ class Window {
   /// Size in window coordinates, which mouse positions are given in.
   Vec2 Size() const;
   void Swap();
+  /// Lets the renderer start on what was drawn without waiting for it: a software renderer's
+  /// threads then fill the frame's pixels while the game runs its next frames, before Swap.
+  void Flush();
   const std::string& Renderer() const { return renderer_; }
 
   SDL_Window* Native() const { return window_; }
