@@ -41,16 +41,23 @@ uniform vec3 uEye;
 uniform vec3 uSky;
 uniform vec3 uSunDirection;
 out vec4 fragColor;
+// Powers by multiplying, and the eye's distance taken once: a software renderer runs this for
+// every pixel, and its pow() is an exp2 of a log2.
 void main() {
   vec3 n = normalize(vNormal);
   float sun = max(dot(n, uSunDirection), 0.0);
   float skyward = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.30, 0.27, 0.24), uSky * 0.9 + 0.1, skyward) * 0.55;
-  vec3 toEye = normalize(uEye - vWorld);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
-  float shine = pow(max(dot(reflect(-uSunDirection, n), toEye), 0.0), 24.0) * 0.25;
+  vec3 eyeward = uEye - vWorld;
+  float distance = length(eyeward);
+  vec3 toEye = eyeward / max(distance, 1e-6);
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = edge * edge * edge * 0.25;
+  float s = max(dot(reflect(-uSunDirection, n), toEye), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  float shine = s8 * s8 * s8 * 0.25;  // the 24th power
   vec3 lit = vColor * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8) + vec3(rim + shine);
-  float fog = smoothstep(35.0, 110.0, length(uEye - vWorld));
+  float fog = smoothstep(35.0, 110.0, distance);
   fragColor = vec4(mix(lit, uSky, fog), 1.0);
 }
 )";
