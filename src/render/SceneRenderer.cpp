@@ -181,6 +181,16 @@ void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instan
     std::memcpy(g.normal, glm::value_ptr(normal), sizeof g.normal);
     std::memcpy(g.color, glm::value_ptr(i.color), sizeof g.color);
   }
+  if (kind == MeshKind::plane) HighestFirst(staging_[static_cast<std::size_t>(Detail::full)]);
+}
+
+void SceneRenderer::HighestFirst(std::vector<GpuInstance>& planes) {
+  // Ground planes lie one over another (a path on the field, the board's bed on the path). Seen
+  // from above, the highest hides the others: drawn first, it lets the depth test skip the
+  // pixels of those under it before they are shaded, instead of shading the ground three times.
+  constexpr int kHeight = 13;  // the model matrix's translation y, column-major
+  std::stable_sort(planes.begin(), planes.end(),
+                   [](const GpuInstance& a, const GpuInstance& b) { return a.model[kHeight] > b.model[kHeight]; });
 }
 
 void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<GpuInstance>& instances) {

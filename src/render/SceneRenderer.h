@@ -55,6 +55,7 @@ class SceneRenderer {
   /// One kind's instances in view, by the detail each is drawn with, into staging_.
   void Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view);
   void DrawGroup(GpuMesh& mesh, const std::vector<GpuInstance>& instances);
+  static void HighestFirst(std::vector<GpuInstance>& planes);
 
   GlProgram program_;
   /// Every kind's full mesh; round kinds also have their coarser ones.
