@@ -22,5 +22,6 @@ foreach(i RANGE ${last})
   endif()
 endforeach()
 if(failed)
-  message(FATAL_ERROR "${BIN}: benchmarks that did not run:${failed}")
+  # The list comes first and indented, so CMake does not rewrap it whatever the path.
+  message(FATAL_ERROR "benchmarks that did not run:${failed}\n  (in ${BIN})")
 endif()

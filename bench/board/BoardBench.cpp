@@ -108,7 +108,8 @@ void BM_CascadeFrame(benchmark::State& state) {
   }
   state.counters["scans_per_frame"] = static_cast<double>(2 * pieces.size());
 }
-BENCHMARK(BM_CascadeFrame)->Arg(7)->Arg(9)->Unit(benchmark::kMicrosecond);
+// 16: the largest board a level may ask for (docs/levels.md, "Limits").
+BENCHMARK(BM_CascadeFrame)->Arg(7)->Arg(9)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bc

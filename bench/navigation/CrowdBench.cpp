@@ -24,7 +24,7 @@ std::string Field() {
   for (int i = 0; i < 4; ++i)
     objects += R"(, { "name": "Block)" + std::to_string(i) + R"(", "position": [)" + std::to_string(-18 + 12 * i) +
                R"(, 1, 0], "components": [ { "type": "NavObstacle", "size": [6, 2, 2] } ] })";
-  return R"({ "navigation": { "maxAgents": 512 }, "objects": [ )" + objects + " ] }";
+  return R"({ "navigation": { "maxAgents": 1024 }, "objects": [ )" + objects + " ] }";
 }
 
 struct Horde {
@@ -81,7 +81,8 @@ void BM_CrowdUpdate(benchmark::State& state) {
   state.counters["per_agent"] =
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CrowdUpdate)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+// 1024: the largest crowd a level may ask for (docs/levels.md, "Limits").
+BENCHMARK(BM_CrowdUpdate)->Arg(50)->Arg(150)->Arg(300)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildMesh(benchmark::State& state) {
   Horde horde(0);
