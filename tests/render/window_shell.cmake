@@ -1,19 +1,19 @@
-# Runs a shell script of the window tests inside an X display: the one given by DISPLAY (CI runs
-# the tests under xvfb-run), else a virtual screen started with xvfb-run; skipped when there is
-# neither; SCREEN sizes the virtual screen (default 1280x720). Drawing is by Mesa's software renderer. The script gets BIN, OUT, LEVELS and the
-# words of EXTRA as its arguments.
-if(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
-  set(launcher)
-else()
-  find_program(XVFB_RUN xvfb-run)
-  if(NOT XVFB_RUN)
-    message("window test skipped: no display and no xvfb-run (scripts/bootstrap installs xvfb)")
-    return()
-  endif()
+# Runs a shell script of the window tests on a virtual screen of its own, started with xvfb-run:
+# the scripts move the X pointer, and on a shared display other windows would take some of its
+# events. Without xvfb-run the display given by DISPLAY serves; skipped when there is neither.
+# SCREEN sizes the virtual screen (default 1280x720). Drawing is by Mesa's software renderer. The
+# script gets BIN, OUT, LEVELS and the words of EXTRA as its arguments.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
   if(NOT SCREEN)
     set(SCREEN 1280x720)
   endif()
   set(launcher ${XVFB_RUN} -a -s "-screen 0 ${SCREEN}x24")
+elseif(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
+  set(launcher)
+else()
+  message("window test skipped: no display and no xvfb-run (scripts/bootstrap installs xvfb)")
+  return()
 endif()
 set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
 set(ENV{GALLIUM_DRIVER} llvmpipe)
