@@ -1,0 +1,43 @@
+#include "shell/audio/AudioOut.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace bc {
+namespace {
+
+TEST(AudioOut, WithNoDeviceItSaysSoOnceAndStaysHarmless) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::ostringstream log;
+  AudioOut audio;
+  EXPECT_FALSE(audio.Open(log));
+  EXPECT_FALSE(audio.On());
+  EXPECT_EQ(log.str().find("no audio device"), 0u) << log.str();
+  EXPECT_EQ(std::count(log.str().begin(), log.str().end(), '\n'), 1);
+  audio.Apply(Settings{});
+  audio.StartMusic();
+  audio.PlayAll({{Cue::blast, 0.0}, {Cue::win, 0.0}});
+  audio.Close();
+}
+
+TEST(AudioOut, PlaysEveryCueAndTheMusicOnTheSilentDriver) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::ostringstream log;
+  AudioOut audio;
+  ASSERT_TRUE(audio.Open(log)) << log.str();
+  EXPECT_TRUE(log.str().empty());
+  audio.Apply(Settings{});
+  audio.StartMusic();
+  for (int i = 0; i < kCueCount; ++i) audio.Play(static_cast<Cue>(i));
+  Settings muted;
+  muted.mute = true;
+  audio.Apply(muted);
+  audio.Play(Cue::blast);
+  audio.Close();
+  EXPECT_FALSE(audio.On());
+}
+
+}  // namespace
+}  // namespace bc
