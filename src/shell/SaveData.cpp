@@ -50,7 +50,14 @@ void ReadSettings(const json& j, Settings& s) {
   flag("overlayKeyHint", s.overlayKeyHint);
 }
 
-LevelRecord ReadRecord(const json& j) {
+/// A part of the save that must be a JSON object; anything else is a value of the wrong kind.
+const json& ObjectAt(const json& j, const char* what) {
+  if (!j.is_object()) throw json::type_error::create(302, std::string(what) + " must be an object", &j);
+  return j;
+}
+
+LevelRecord ReadRecord(const json& record) {
+  const json& j = ObjectAt(record, "a level's record");
   LevelRecord r;
   if (j.contains("won")) r.won = j.at("won").get<bool>();
   if (j.contains("bestStars")) r.bestStars = std::clamp(j.at("bestStars").get<int>(), 0, 3);
@@ -127,8 +134,9 @@ std::optional<SaveData> SaveFromJson(const std::string& text, std::string& error
   SaveData save;
   try {
     if (doc.contains("levels"))
-      for (const auto& [name, record] : doc.at("levels").items()) save.levels[name] = ReadRecord(record);
-    if (doc.contains("settings")) ReadSettings(doc.at("settings"), save.settings);
+      for (const auto& [name, record] : ObjectAt(doc.at("levels"), "\"levels\"").items())
+        save.levels[name] = ReadRecord(record);
+    if (doc.contains("settings")) ReadSettings(ObjectAt(doc.at("settings"), "\"settings\""), save.settings);
   } catch (const json::exception& e) {
     error = std::string("a value of the wrong kind (") + e.what() + ")";
     return std::nullopt;

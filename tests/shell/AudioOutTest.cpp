@@ -1,5 +1,6 @@
 #include "shell/audio/AudioOut.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -14,8 +15,9 @@ TEST(AudioOut, WithNoDeviceItSaysSoOnceAndStaysHarmless) {
   AudioOut audio;
   EXPECT_FALSE(audio.Open(log));
   EXPECT_FALSE(audio.On());
-  EXPECT_EQ(log.str().find("no audio device"), 0u) << log.str();
-  EXPECT_EQ(std::count(log.str().begin(), log.str().end(), '\n'), 1);
+  const std::string said = log.str();
+  EXPECT_EQ(said.find("barricade: no audio device"), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
   audio.Apply(Settings{});
   audio.StartMusic();
   audio.PlayAll({{Cue::blast, 0.0}, {Cue::win, 0.0}});

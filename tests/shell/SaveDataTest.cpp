@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSave{"noVersion", R"({"levels": {}})", "not a save"},
                       BadSave{"newerVersion", R"({"version": 2})", "version 2"},
                       BadSave{"wrongKindSetting", R"({"version": 1, "settings": {"mute": "yes"}})", "wrong kind"},
-                      BadSave{"wrongKindRecord", R"({"version": 1, "levels": {"Level1": 3}})", "wrong kind"}),
+                      BadSave{"wrongKindRecord", R"({"version": 1, "levels": {"Level1": 3}})", "wrong kind"},
+                      BadSave{"levelsNotObject", R"({"version": 1, "levels": [1]})", "wrong kind"},
+                      BadSave{"settingsNotObject", R"({"version": 1, "settings": true})", "wrong kind"}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(SaveFile, AFirstSessionStartsFreshAndWritesWhatItHolds) {

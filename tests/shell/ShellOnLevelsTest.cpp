@@ -12,6 +12,7 @@
 #include "app/RunSummary.h"
 #include "board/Board.h"
 #include "horde/WallHealth.h"
+#include "horde/Zombies.h"
 #include "level/GameManager.h"
 #include "platform/InputScript.h"
 #include "platform/ScriptedInput.h"
@@ -63,12 +64,26 @@ std::map<Cue, int> Count(const std::vector<CueEvent>& cues) {
   return n;
 }
 
+/// The frames in which at least one zombie was taken off the field: one death sound each.
+struct KillFrames : EngineObserver {
+  void OnRemove(Engine& engine, SceneObject& object) override {
+    if (object.GetComponent<Zombies>() && engine.Now() != last) {
+      last = engine.Now();
+      ++count;
+    }
+  }
+  double last = -1.0;
+  int count = 0;
+};
+
 TEST(SoundCues, AWonLevelSoundsEveryPartOfItsGame) {
   LevelRun run(3);
   SoundCues cues;
   RunCounter counter;
+  KillFrames killFrames;
   run.engine.AddObserver(&cues);
   run.engine.AddObserver(&counter);
+  run.engine.AddObserver(&killFrames);
   run.Load(0);
   run.PlayToTheEnd();
   ASSERT_EQ(LevelOutcome(run.engine), Outcome::won);
@@ -76,8 +91,11 @@ TEST(SoundCues, AWonLevelSoundsEveryPartOfItsGame) {
   std::map<Cue, int> n = Count(all);
   EXPECT_EQ(n[Cue::win], 1);
   EXPECT_EQ(n[Cue::lose], 0);
-  EXPECT_EQ(n[Cue::swap], run.bot.Swipes()) << "one swap for each of the bot's swipes";
-  EXPECT_EQ(n[Cue::zombieDeath], counter.kills);
+  // The level may be won while the bot's last swipe is still under way.
+  EXPECT_LE(n[Cue::swap], run.bot.Swipes());
+  EXPECT_GE(n[Cue::swap], run.bot.Swipes() - 1) << "one swap for each of the bot's swipes";
+  EXPECT_GT(counter.kills, killFrames.count) << "the fixture must have zombies dying in the same frame";
+  EXPECT_EQ(n[Cue::zombieDeath], killFrames.count) << "one death sound per frame however many die in it";
   EXPECT_EQ(n[Cue::badge], counter.badges);
   const int waves = run.engine.FindOne<GameManager>() ? run.engine.FindOne<GameManager>()->MaxWave_Iterations : 0;
   EXPECT_EQ(n[Cue::countdown], 4 * waves) << "3 - 2 - 1 and the last second before each wave";

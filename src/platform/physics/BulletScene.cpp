@@ -158,9 +158,23 @@ bool BulletScene::Related(const SceneObject* a, const SceneObject* b) {
 
 // ---- Registration --------------------------------------------------------------------------
 
+BulletScene::ObjectEntry& BulletScene::EntryFor(SceneObject& owner) {
+  ObjectEntry& entry = objects_[&owner];
+  if (entry.order == 0) entry.order = nextEntryOrder_++;
+  return entry;
+}
+
+std::vector<std::pair<SceneObject*, BulletScene::ObjectEntry*>> BulletScene::EntriesInOrder() {
+  std::vector<std::pair<SceneObject*, ObjectEntry*>> entries;
+  entries.reserve(objects_.size());
+  for (auto& [owner, entry] : objects_) entries.emplace_back(owner, &entry);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+  return entries;
+}
+
 void BulletScene::AddCollider(Collider& collider) {
   SceneObject& owner = *collider.Object();
-  ObjectEntry& entry = objects_[&owner];
+  ObjectEntry& entry = EntryFor(owner);
   if (std::find(entry.colliders.begin(), entry.colliders.end(), &collider) != entry.colliders.end()) return;
   entry.colliders.push_back(&collider);
   std::sort(entry.colliders.begin(), entry.colliders.end(),
@@ -190,7 +204,7 @@ void BulletScene::RemoveCollider(Collider& collider) {
 
 void BulletScene::AddBody(RigidBody& body) {
   SceneObject& owner = *body.Object();
-  ObjectEntry& entry = objects_[&owner];
+  ObjectEntry& entry = EntryFor(owner);
   if (entry.body == &body) return;
   if (entry.body) {
     log_.Write("warning: " + owner.Path() + " carries two rigid bodies; the second one takes no part");
@@ -228,9 +242,9 @@ bool BulletScene::IsRegistered(const Collider& collider) const {
 
 void BulletScene::ApplySettings() {
   world_->setGravity(ToBt(settings_.Gravity()));
-  for (auto& [owner, entry] : objects_) {
-    for (const Collider* c : entry.colliders) WarnOfUnknownLayer(*c);
-    Rebuild(*owner, entry);
+  for (auto& [owner, entry] : EntriesInOrder()) {
+    for (const Collider* c : entry->colliders) WarnOfUnknownLayer(*c);
+    Rebuild(*owner, *entry);
   }
 }
 
@@ -438,7 +452,7 @@ void BulletScene::SyncEntry(ObjectEntry& entry) {
 }
 
 void BulletScene::Sync() {
-  for (auto& [owner, entry] : objects_) SyncEntry(entry);
+  for (auto& [owner, entry] : EntriesInOrder()) SyncEntry(*entry);
 }
 
 void BulletScene::Simulate(float dt) {

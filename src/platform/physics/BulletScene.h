@@ -107,7 +107,14 @@ class BulletScene {
     RigidBody* body = nullptr;
     std::vector<std::unique_ptr<ColliderProxy>> proxies;
     std::unique_ptr<BodyProxy> bodyProxy;
+    std::uint64_t order = 0;  // when the object joined the world: entries are visited in this order
   };
+
+  /// The entry of an object, made (and numbered) when it has none.
+  ObjectEntry& EntryFor(SceneObject& owner);
+  /// Every entry in the order the objects joined, so that what Bullet is told never depends on
+  /// where objects sit in memory.
+  std::vector<std::pair<SceneObject*, ObjectEntry*>> EntriesInOrder();
 
   void Rebuild(SceneObject& owner, ObjectEntry& entry);
   void TearDown(ObjectEntry& entry);
@@ -140,6 +147,7 @@ class BulletScene {
   std::unique_ptr<btGhostPairCallback> ghostPairs_;
   std::unique_ptr<btOverlapFilterCallback> overlapFilter_;
   std::unordered_map<SceneObject*, ObjectEntry> objects_;
+  std::uint64_t nextEntryOrder_ = 1;
   std::map<std::uint64_t, ColliderProxy*> triggers_;  // by collider creation order
   std::vector<BodyProxy*> dynamicBodies_;             // in the order they were built
 };
