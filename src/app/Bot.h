@@ -51,6 +51,8 @@ class Bot {
 
   /// Sets the pointer for the frame about to run.
   void BeforeFrame(Engine& engine);
+  /// The pointer set by the last BeforeFrame.
+  const PointerState& Pointer() const { return pointer_; }
   int Swipes() const { return swipes_; }
 
   /// Every swap of the board that makes a line, scored; in grid order.

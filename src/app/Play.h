@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <ostream>
 #include <string>
 
@@ -7,11 +6,11 @@
 
 namespace bc {
 
-class Engine;
-
 /// What `barricade play` was asked for.
 struct PlayOptions {
-  RunOptions scene;          ///< which scene (sceneFile, level, levelsDir), the seed, and whether the bot plays
+  /// Which scene (sceneFile, level, levelsDir), the seed, the game step (dt), whether the bot
+  /// plays, and the replay, trace and reports to write (recordFile, traceFile, watches, eventsFile).
+  RunOptions scene;
   double duration = -1.0;    ///< seconds of game time, then the window closes; < 0: until closed
   std::string shotsDir;      ///< screenshots go here when set
   double shotEvery = 1.0;    ///< seconds of game time between screenshots
@@ -19,13 +18,11 @@ struct PlayOptions {
   int height = 960;
   std::string inputFile;     ///< timed pointer events to play instead of the player's (docs/input.md)
   bool designOverlay = false;  ///< start with the designer overlay shown (F1 toggles it)
-  /// Sets the pointer before each frame instead of the player or the bot (any other driver);
-  /// called with the frame's time. Empty: the bot with scene.bot, else the --input script, else
-  /// the player's mouse and fingers.
-  std::function<void(Engine&, double)> pointerDriver;
 };
 
-/// Opens the window and plays until it is closed or the duration is over. Returns the exit code.
+/// Opens the window and plays until it is closed or the duration is over: the game runs on
+/// fixed frames of scene.dt, as many per drawn frame as real time asks for. Prints the frame
+/// rate and the summary `run` prints. Returns the exit code.
 int PlayInWindow(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace bc

@@ -9,6 +9,8 @@
 #include "GameClasses.h"
 #include "app/Bot.h"
 #include "app/LevelChecks.h"
+#include "app/PointerFeed.h"
+#include "app/RunReplay.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/ScriptedInput.h"
@@ -67,17 +69,6 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
 
 namespace {
 
-/// Where a run's pointer comes from: the bot, a script, or nobody.
-struct PointerSource {
-  std::unique_ptr<ScriptedInput> script;
-  std::unique_ptr<Bot> bot;
-
-  void BeforeFrame(Engine& engine, double dt) {
-    if (bot) bot->BeforeFrame(engine);
-    else if (script) script->BeforeFrame(engine, dt);
-  }
-};
-
 bool CheckOptions(const RunOptions& o, std::ostream& err) {
   if (!(o.dt > 0.0 && o.dt <= 1.0)) {
     err << "--dt must be above 0 and at most 1 second\n";
@@ -87,6 +78,10 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
     err << "--bot and --input both want the pointer; choose one\n";
     return false;
   }
+  if (!o.replayFile.empty() && (o.bot || !o.inputFile.empty())) {
+    err << "--replay plays the recorded pointer; it takes no --bot or --input\n";
+    return false;
+  }
   if (auto bad = Trace::CheckWatches(o.watches); !bad.empty()) {
     for (const auto& b : bad) err << "--watch " << b << "\n";
     return false;
@@ -94,7 +89,7 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
   return true;
 }
 
-bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream& err) {
+bool MakePointerSource(const RunOptions& o, PointerFeed& source, std::ostream& err) {
   if (o.bot) source.bot = std::make_unique<Bot>(o.seed);
   if (o.inputFile.empty()) return true;
   std::vector<std::string> inputErrors;
@@ -108,8 +103,17 @@ bool MakePointerSource(const RunOptions& o, PointerSource& source, std::ostream&
   return true;
 }
 
+bool StartRecording(const RunOptions& o, const SceneList& list, int start, ReplayWriter& recorder,
+                    std::ostream& err) {
+  const auto header = RecordingHeader(o, list, start, ScreenSize{}, err);
+  std::string error;
+  if (header && recorder.Open(o.recordFile, *header, error)) return true;
+  if (header) err << error << "\n";
+  return false;
+}
+
 /// Frames until the duration, or with --until-end until the end screen is up, at most the cap.
-void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer) {
+void RunFrames(const RunOptions& o, Engine& engine, PointerFeed& pointer) {
   const double limit = o.duration >= 0.0 ? o.duration : o.maxTime;
   const bool stopAtEnd = o.untilEnd && o.duration < 0.0;
   // Compare frame counts, not summed times, so a 5 s run at 1/60 s is exactly 300 frames.
@@ -123,16 +127,26 @@ void RunFrames(const RunOptions& o, Engine& engine, PointerSource& pointer) {
 
 }  // namespace
 
-std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, std::ostream* traceStream) {
+std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& err, std::ostream* traceStream) {
   RegisterAllClasses();
+  RunOptions o = options;
+  std::optional<Replay> replay;
+  if (!o.replayFile.empty() && !(replay = PrepareReplay(o, err))) return std::nullopt;
   if (!CheckOptions(o, err)) return std::nullopt;
   SceneList list;
   int start = 0;
   if (!BuildSceneList(o, list, start, err)) return std::nullopt;
-  PointerSource pointer;
+  PointerFeed pointer;
   if (!MakePointerSource(o, pointer, err)) return std::nullopt;
+  ReplayWriter recorder;
+  if (!o.recordFile.empty() && !StartRecording(o, list, start, recorder, err)) return std::nullopt;
+  if (!o.recordFile.empty()) pointer.recorder = &recorder;
 
   Engine engine(o.seed);
+  if (replay) {
+    engine.SetScreenSize(replay->screen.width, replay->screen.height);
+    pointer.replay = std::make_unique<ReplayPlayer>(std::move(*replay));
+  }
   InstallServices(engine);
   engine.GetLog().SetEcho(o.echoLog);
   engine.SetSceneList(list);
@@ -164,6 +178,7 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& o, std::ostream& err, s
     return std::nullopt;
   }
   RunFrames(o, engine, pointer);
+  if (pointer.recorder) recorder.Finish(engine.FrameCount());
   engine.RemoveObserver(&counter);
   if (trace) engine.RemoveObserver(trace.get());
   RunSummary summary = Summarize(engine, counter);

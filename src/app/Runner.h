@@ -24,6 +24,8 @@ struct RunOptions {
   bool bot = false;                 ///< --bot: the bot plays the board
   std::string eventsFile;           ///< --events: outside-service reports as JSON lines
   bool echoLog = true;              ///< the debug log to stderr as well
+  std::string recordFile;           ///< --record: write the run's pointer as a replay (docs/replays.md)
+  std::string replayFile;           ///< --replay: play a recorded game (sets the scene, seed, step, length)
 };
 
 class SceneList;

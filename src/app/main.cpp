@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
   runCmd->add_option("--events", run.eventsFile, "Append the reports to the outside services to this file (JSON lines)");
   runCmd->add_option("--trace", run.traceFile, "Write the trace of the run (JSON lines) to this file");
   runCmd->add_option("--watch", run.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
+  runCmd->add_option("--record", run.recordFile, "Write the run's pointer events as a replay (docs/replays.md)");
+  runCmd->add_option("--replay", run.replayFile, "Play a recorded game: its level, seed, step and pointer (docs/replays.md)")
+      ->excludes(sceneOpt)->excludes(inputOpt)->excludes(durOpt)->excludes("--level")->excludes("--seed")
+      ->excludes("--dt")->excludes("--bot")->excludes("--until-end")->excludes("--max-time");
 
   std::vector<std::string> files;
   auto* validateCmd = app.add_subcommand("validate", "Check level files; exits non-zero on any error.");
@@ -67,6 +71,11 @@ int main(int argc, char** argv) {
   playCmd->add_option("--input", play.inputFile, "Play timed pointer events from this file (see docs/input.md)");
   playCmd->add_flag("--bot", play.scene.bot, "Let the bot play the board, through the same pointer as a person");
   playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
+  playCmd->add_option("--dt", play.scene.dt, "Seconds of game time per game frame (default 1/60, as run)");
+  playCmd->add_option("--record", play.scene.recordFile, "Write the game's pointer events as a replay (docs/replays.md)");
+  playCmd->add_option("--trace", play.scene.traceFile, "Write the trace of the game (JSON lines) to this file");
+  playCmd->add_option("--events", play.scene.eventsFile, "Append the reports to the outside services to this file");
+  playCmd->add_option("--watch", play.scene.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
 
   CLI11_PARSE(app, argc, argv);
 

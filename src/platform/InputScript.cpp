@@ -38,15 +38,16 @@ class LineReader {
 
   bool Read(InputEvent& e, std::string& problem) {
     if (!ToNumber(words_[0], e.time) || e.time < 0.0) return Fail(problem, "expected a time in seconds (0 or more) first, got \"" + words_[0] + "\"");
-    if (words_.size() < 2) return Fail(problem, "expected an event after the time: press, move, release or swipe");
+    if (words_.size() < 2) return Fail(problem, "expected an event after the time: press, move, release, tap or swipe");
     const std::string& kind = words_[1];
     at_ = 2;
     bool ok = false;
     if (kind == "press") ok = ReadPress(e, problem);
     else if (kind == "move") ok = ReadMove(e, problem);
     else if (kind == "release") ok = ReadRelease(e, problem);
+    else if (kind == "tap") ok = ReadTap(e, problem);
     else if (kind == "swipe") ok = ReadSwipe(e, problem);
-    else return Fail(problem, "unknown event \"" + kind + "\"; the events are press, move, release and swipe");
+    else return Fail(problem, "unknown event \"" + kind + "\"; the events are press, move, release, tap and swipe");
     if (ok && at_ < words_.size()) return Fail(problem, "unexpected \"" + words_[at_] + "\" after the " + kind + " event");
     return ok;
   }
@@ -100,6 +101,14 @@ class LineReader {
     ReadButton(e);
     if (!held_[e.button]) return Fail(problem, std::string("the ") + ButtonName(e.button) + " button is not held");
     held_[e.button] = false;
+    return true;
+  }
+
+  bool ReadTap(InputEvent& e, std::string& problem) {
+    e.kind = InputEventKind::tap;
+    if (!ReadPoint(e, "tap", problem)) return false;
+    ReadButton(e);
+    if (held_[e.button]) return Fail(problem, std::string("tap while the ") + ButtonName(e.button) + " button is held");
     return true;
   }
 

@@ -11,7 +11,7 @@
 
 namespace bc {
 
-enum class InputEventKind { press, move, release, swipe };
+enum class InputEventKind { press, move, release, swipe, tap };
 /// Swipe directions on the board: up and down along rows (world z), left and right along
 /// columns (world x).
 enum class SwipeDirection { up, down, left, right };

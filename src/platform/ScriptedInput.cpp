@@ -10,6 +10,9 @@ namespace bc {
 void ScriptedInput::BeforeFrame(Engine& engine, double dt) {
   if (swipe_) {
     StepSwipe();
+  } else if (tapRelease_) {
+    (*tapRelease_ ? state_.secondary : state_.primary) = false;
+    tapRelease_.reset();
   } else if (next_ < script_.Events().size()) {
     const InputEvent& e = script_.Events()[next_];
     if (e.time <= engine.Now() + dt + Scheduler::kTolerance) {
@@ -27,6 +30,10 @@ void ScriptedInput::Apply(Engine& engine, const InputEvent& e) {
     case InputEventKind::press: button = true; break;
     case InputEventKind::release: button = false; break;
     case InputEventKind::move: break;
+    case InputEventKind::tap:
+      button = true;
+      tapRelease_ = e.button;
+      break;
     case InputEventKind::swipe:
       if (auto path = PlanSwipe(engine, e)) {
         swipe_ = ActiveSwipe{*path, 0};

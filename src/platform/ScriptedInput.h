@@ -10,8 +10,8 @@ namespace bc {
 /// Plays an input script into an engine: before each frame it sets the pointer that the frame
 /// routes. Each event takes effect in the first frame whose time has reached the event's time,
 /// one event per frame, so that a press and a release written for the same moment still reach
-/// the game as two frames. A swipe takes several frames: a press on the cell, drags along the
-/// way and a release at the end.
+/// the game as two frames. A tap takes two: the press, and the release in the next frame. A
+/// swipe takes several frames: a press on the cell, drags along the way and a release at the end.
 class ScriptedInput {
  public:
   /// Frames of a swipe between its press and its release, each a drag a step further.
@@ -24,8 +24,10 @@ class ScriptedInput {
 
   /// Sets the engine's pointer for the next frame, which will last `dt` seconds.
   void BeforeFrame(Engine& engine, double dt);
+  /// The pointer set by the last BeforeFrame.
+  const PointerState& Pointer() const { return state_; }
   /// Every event has been played.
-  bool Finished() const { return next_ >= script_.Events().size() && !swipe_; }
+  bool Finished() const { return next_ >= script_.Events().size() && !swipe_ && !tapRelease_; }
 
   /// The screen points of a swipe's press and last drag through the main camera; nullopt
   /// when the scene has no camera or the cell is not in front of it.
@@ -47,6 +49,7 @@ class ScriptedInput {
     int frame = 0;  // 0: the press; 1 … kSwipeDragFrames: drags; then the release
   };
   std::optional<ActiveSwipe> swipe_;
+  std::optional<int> tapRelease_;  // the button a tap pressed, released in the next frame
 };
 
 }  // namespace bc

@@ -18,7 +18,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window, std::string
 }
 
 void FrameRenderer::Draw(const Engine& engine, const FrameLook& look) {
-  glViewport(0, 0, engine.ScreenWidth(), engine.ScreenHeight());
+  glViewport(0, 0, look.width, look.height);
   DrawScene(engine, look);
   DrawUi(engine, look);
 }
@@ -55,6 +55,7 @@ void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
   ui_.DrawCanvas(UiLayout::Collect(engine));
   if (look.designOverlay) DrawLegend();
   if (look.paused) ui_.DrawPauseScreen();
+  ui_.DrawPauseButton(look.pauseButton, look.paused);
   ui_.EndFrame();
 }
 

@@ -16,6 +16,9 @@ class Window;
 struct FrameLook {
   bool paused = false;
   bool designOverlay = false;
+  int width = 0;   ///< the drawing surface in pixels (the game's screen may count other pixels)
+  int height = 0;
+  ScreenBox pauseButton;  ///< where the on-screen pause button is, in window coordinates
 };
 
 /// Draws one frame of an engine into a window: the scene through its main camera, the designer

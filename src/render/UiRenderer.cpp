@@ -133,7 +133,25 @@ void UiRenderer::DrawPauseScreen() {
   ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), display, Colour(Vec3(0.02f, 0.02f, 0.05f), 0.6f));
   const float big = std::min(display.x * 0.16f, 96.0f);
   Text("PAUSED", {display.x * 0.5f, display.y * 0.42f}, big, Vec3(1.0f, 0.85f, 0.3f));
-  Text("Press Esc or P to go on", {display.x * 0.5f, display.y * 0.42f + big}, big * 0.32f, Vec3(1.0f));
+  Text("Tap the button, or press Esc or P, to go on", {display.x * 0.5f, display.y * 0.42f + big}, big * 0.26f,
+       Vec3(1.0f));
+}
+
+void UiRenderer::DrawPauseButton(const ScreenBox& box, bool paused) {
+  if (box.size.x <= 0.0f) return;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImVec2 a(box.min.x, box.min.y), b(box.min.x + box.size.x, box.min.y + box.size.y);
+  draw->AddRectFilled(a, b, Colour(Vec3(0.08f, 0.07f, 0.1f), 0.6f), box.size.x * 0.25f);
+  draw->AddRect(a, b, Colour(Vec3(1.0f), 0.85f), box.size.x * 0.25f, 0, 2.0f);
+  const float s = box.size.x;
+  const ImU32 white = Colour(Vec3(1.0f), 0.95f);
+  if (paused) {
+    draw->AddTriangleFilled(ImVec2(a.x + s * 0.36f, a.y + s * 0.28f), ImVec2(a.x + s * 0.36f, a.y + s * 0.72f),
+                            ImVec2(a.x + s * 0.74f, a.y + s * 0.5f), white);
+  } else {
+    draw->AddRectFilled(ImVec2(a.x + s * 0.3f, a.y + s * 0.27f), ImVec2(a.x + s * 0.43f, a.y + s * 0.73f), white, 2.0f);
+    draw->AddRectFilled(ImVec2(a.x + s * 0.57f, a.y + s * 0.27f), ImVec2(a.x + s * 0.7f, a.y + s * 0.73f), white, 2.0f);
+  }
 }
 
 void UiRenderer::DrawNote(const std::string& text, int line, Vec3 color) {

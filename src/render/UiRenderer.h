@@ -10,6 +10,15 @@ struct ImFont;
 
 namespace bc {
 
+/// A box in window coordinates (origin top left), as the window's own controls use.
+struct ScreenBox {
+  Vec2 min{0.0f};
+  Vec2 size{0.0f};
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+  }
+};
+
 /// Draws the game's UI with Dear ImGui: labels as big outlined text, sliders as rounded bars,
 /// buttons as rounded plates; no windows, no chrome. Positions and sizes are the engine's
 /// screen pixels (origin bottom left), converted to ImGui's coordinates here.
@@ -26,6 +35,8 @@ class UiRenderer {
   void DrawCanvas(const std::vector<UiElement>& elements);
   /// The dimmed screen shown while the game is paused.
   void DrawPauseScreen();
+  /// The window's pause button (two bars; a triangle to go on while paused).
+  void DrawPauseButton(const ScreenBox& box, bool paused);
   /// A line of small text in the bottom left corner, `line` lines up from the bottom (the
   /// designer overlay's legend).
   void DrawNote(const std::string& text, int line, Vec3 color);

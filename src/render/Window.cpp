@@ -66,26 +66,34 @@ Window::~Window() {
   SDL_Quit();
 }
 
-WindowCommands Window::Poll(PointerTracker& pointer) {
+WindowCommands Window::Poll(std::deque<PointerTracker::Input>& inputs) {
+  using Input = PointerTracker::Input;
   WindowCommands commands;
-  pointer.SetWindowSize(Size());
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: commands.quit = true; break;
       case SDL_KEYDOWN: HandleKey(e.key, commands); break;
       case SDL_MOUSEMOTION:
-        if (!FromTouch(e.motion.which)) pointer.MouseMoved(Vec2(e.motion.x, e.motion.y));
+        if (!FromTouch(e.motion.which))
+          inputs.push_back({Input::Kind::mouseMove, Vec2(e.motion.x, e.motion.y)});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (!FromTouch(e.button.which))
-          pointer.MouseButtonChanged(ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-                                     Vec2(e.button.x, e.button.y));
+          inputs.push_back({Input::Kind::mouseButton, Vec2(e.button.x, e.button.y), ButtonOf(e.button.button),
+                            e.type == SDL_MOUSEBUTTONDOWN});
         break;
-      case SDL_FINGERDOWN: pointer.FingerDown(e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y)); break;
-      case SDL_FINGERMOTION: pointer.FingerMoved(e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y)); break;
-      case SDL_FINGERUP: pointer.FingerUp(e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y)); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const Input::Kind kind = e.type == SDL_FINGERDOWN   ? Input::Kind::fingerDown
+                                 : e.type == SDL_FINGERUP ? Input::Kind::fingerUp
+                                                          : Input::Kind::fingerMove;
+        inputs.push_back({kind, Vec2(e.tfinger.x, e.tfinger.y), PointerTracker::MouseButton::other, false,
+                          static_cast<std::int64_t>(e.tfinger.fingerId)});
+        break;
+      }
       default: break;
     }
   }

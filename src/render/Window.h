@@ -1,14 +1,14 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/Math.h"
+#include "render/PointerTracker.h"
 
 struct SDL_Window;
 
 namespace bc {
-
-class PointerTracker;
 
 struct WindowSettings {
   int width = 540;   ///< portrait, as on a phone
@@ -24,8 +24,8 @@ struct WindowCommands {
   bool toggleOverlay = false;  ///< F1
 };
 
-/// The game's window: an SDL window with an OpenGL 3.3 core context, resizable. Its events feed
-/// a PointerTracker; keys become commands.
+/// The game's window: an SDL window with an OpenGL 3.3 core context, resizable. Its mouse and
+/// touch events join a queue, in the order they came; keys become commands.
 class Window {
  public:
   /// Opens the window and makes its context current; nullptr with the reason in `error`.
@@ -34,7 +34,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  WindowCommands Poll(PointerTracker& pointer);
+  WindowCommands Poll(std::deque<PointerTracker::Input>& pointerInputs);
   /// Size of the drawing surface in pixels (the engine's screen).
   int DrawableWidth() const;
   int DrawableHeight() const;

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "platform/Button.h"
 #include "render/PointerTracker.h"
-#include "render/UiPressFilter.h"
+#include "platform/UiPressFilter.h"
 
 namespace bc::test {
 namespace {
@@ -128,6 +128,63 @@ TEST_F(UiPressFilterTest, AHiddenButtonTakesNoPress) {
   Feed(Vec2(360, 100), false);
   EXPECT_EQ(tally->clicks, 0);
 }
+
+}  // namespace
+}  // namespace bc::test
+
+namespace bc::test {
+namespace {
+
+using Input = PointerTracker::Input;
+using Kind = PointerTracker::Input::Kind;
+
+Input Move(float x, float y) { return {Kind::mouseMove, Vec2(x, y)}; }
+Input Button(bool down, PointerTracker::MouseButton b = PointerTracker::MouseButton::primary) {
+  return {Kind::mouseButton, Vec2(10, 10), b, down};
+}
+Input Finger(Kind kind, std::int64_t id) { return {kind, Vec2(0.5f), PointerTracker::MouseButton::other, false, id}; }
+
+struct ShareCase {
+  const char* name;
+  std::vector<Input> queue;
+  std::vector<std::size_t> shares;  ///< what each game frame takes, until the queue is empty
+};
+
+class OneFrameShare : public ::testing::TestWithParam<ShareCase> {};
+
+// Every press and release reaches the game in a frame of its own, in the order they came.
+TEST_P(OneFrameShare, GivesEachButtonChangeAFrameOfItsOwn) {
+  PointerTracker pointer;
+  pointer.SetWindowSize(Vec2(540, 960));
+  std::deque<Input> queue(GetParam().queue.begin(), GetParam().queue.end());
+  std::vector<std::size_t> shares;
+  std::vector<bool> primary;
+  while (!queue.empty() && shares.size() < 20) {
+    const std::size_t n = pointer.OneFrameShare(queue);
+    shares.push_back(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      pointer.Apply(queue.front());
+      queue.pop_front();
+    }
+  }
+  EXPECT_EQ(shares, GetParam().shares);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneFrameShare,
+    ::testing::Values(
+        ShareCase{"movesAllAtOnce", {Move(1, 1), Move(2, 2), Move(3, 3)}, {3}},
+        ShareCase{"aClickIsTwoFrames", {Button(true), Button(false)}, {1, 1}},
+        ShareCase{"movesBeforeAPressGoFirst", {Move(1, 1), Move(2, 2), Button(true), Button(false)}, {2, 1, 1}},
+        ShareCase{"aQuickDragIsPressDragRelease", {Button(true), Move(5, 5), Move(9, 9), Button(false)}, {1, 2, 1}},
+        ShareCase{"aMiddleButtonIsOnlyAMove", {Button(true, PointerTracker::MouseButton::other), Move(2, 2)}, {2}},
+        ShareCase{"twoClicks", {Button(true), Button(false), Button(true), Button(false)}, {1, 1, 1, 1}},
+        ShareCase{"aTap", {Finger(Kind::fingerDown, 3), Finger(Kind::fingerUp, 3)}, {1, 1}},
+        ShareCase{"theSecondFingerIsTheSecondaryButton",
+                  {Finger(Kind::fingerDown, 3), Finger(Kind::fingerDown, 4), Finger(Kind::fingerMove, 4),
+                   Finger(Kind::fingerUp, 4), Finger(Kind::fingerUp, 3)},
+                  {1, 1, 1, 1, 1}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace bc::test

@@ -97,6 +97,30 @@ TEST_F(InputFixture, EventsDueTogetherTakeOneFrameEach) {
   EXPECT_THAT(recorder->heard, ElementsAre("1 press", "2 release"));
 }
 
+TEST_F(InputFixture, ATapIsAPressAndAReleaseInTheNextFrame) {
+  // The event after a tap waits for the tap's release: it still gets a frame of its own.
+  ScriptedInput input(ParseScript("0 tap 40 50\n0 tap 60 70 secondary\n0 press 80 90\n"));
+  const auto seen = Play(input, 5);
+  EXPECT_TRUE(seen[0].primary);
+  EXPECT_EQ(seen[0].position, Vec2(40.0f, 50.0f));
+  EXPECT_FALSE(seen[1].primary);
+  EXPECT_EQ(seen[1].position, Vec2(40.0f, 50.0f));  // released where it pressed
+  EXPECT_TRUE(seen[2].secondary);
+  EXPECT_FALSE(seen[3].secondary);
+  EXPECT_TRUE(seen[4].primary);
+  EXPECT_EQ(seen[4].position, Vec2(80.0f, 90.0f));
+  EXPECT_THAT(recorder->heard, ElementsAre("1 press", "2 release", "5 press"));
+  EXPECT_TRUE(input.Finished());
+}
+
+TEST_F(InputFixture, ATapStillBeingReleasedIsNotFinished) {
+  ScriptedInput input(ParseScript("0 tap 1 1\n"));
+  Play(input, 1);
+  EXPECT_FALSE(input.Finished());
+  Play(input, 1);
+  EXPECT_TRUE(input.Finished());
+}
+
 TEST_F(InputFixture, ASwipeIsAPressSeveralDragsAndARelease) {
   ScriptedInput input(ParseScript("0 swipe 2 3 up\n"));
   const auto seen = Play(input, 8);
@@ -189,11 +213,11 @@ TEST_P(BadInputFile, IsRefusedWithTheLineAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Input, BadInputFile,
     ::testing::Values(
-        BadInput{"0 press 1 1\n0.5 tap 3 4\n",
-                 "taps.txt:2: unknown event \"tap\"; the events are press, move, release and swipe"},
+        BadInput{"0 press 1 1\n0.5 flick 3 4\n",
+                 "taps.txt:2: unknown event \"flick\"; the events are press, move, release, tap and swipe"},
         BadInput{"soon press 1 1\n", "taps.txt:1: expected a time in seconds (0 or more) first, got \"soon\""},
         BadInput{"-1 press 1 1\n", "taps.txt:1: expected a time in seconds (0 or more) first, got \"-1\""},
-        BadInput{"1\n", "taps.txt:1: expected an event after the time: press, move, release or swipe"},
+        BadInput{"1\n", "taps.txt:1: expected an event after the time: press, move, release, tap or swipe"},
         BadInput{"1 press 1\n", "taps.txt:1: press needs a screen point: X Y in pixels"},
         BadInput{"1 move 1 x\n", "taps.txt:1: move needs a screen point: X Y in pixels"},
         BadInput{"1 press 900 400\n", "taps.txt:1: screen point (900, 400) is off the 720 x 1280 screen"},
@@ -211,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "taps.txt:1: unknown swipe direction \"north\"; the directions are up, down, left and right"},
         BadInput{"1 swipe 1 2 up 0\n", "taps.txt:1: swipe length must be a number of world units above 0, got \"0\""},
         BadInput{"1 swipe 1 2 up 1 2\n", "taps.txt:1: unexpected \"2\" after the swipe event"},
+        BadInput{"1 tap 5\n", "taps.txt:1: tap needs a screen point: X Y in pixels"},
+        BadInput{"1 tap 5 1300\n", "taps.txt:1: screen point (5, 1300) is off the 720 x 1280 screen"},
+        BadInput{"1 press 1 1\n2 tap 5 5\n", "taps.txt:2: tap while the primary button is held"},
         BadInput{"1 press 1 1\n2 swipe 1 2 up\n",
                  "taps.txt:2: swipe while the primary button is held (release it first)"}));
 

@@ -1,4 +1,4 @@
-#include "render/UiPressFilter.h"
+#include "platform/UiPressFilter.h"
 
 namespace bc {
 
