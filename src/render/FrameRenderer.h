@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,16 @@ struct FrameLook {
   int width = 0;   ///< the drawing surface in pixels (the game's screen may count other pixels)
   int height = 0;
   ScreenBox pauseButton;  ///< where the on-screen pause button is, in window coordinates
+  Vec3 cameraShake{0.0f};  ///< moves the view by this much in camera space (a blast's shake)
+  /// Changes how a label reads or how big it is this frame (drawing only; the label is untouched).
+  LabelRestyle restyleLabel;
+  /// Extra UI drawn under the game's canvas (a backdrop) and over everything (menus).
+  std::function<void()> underCanvas;
+  std::function<void()> overUi;
 };
 
 /// Draws one frame of an engine into a window: the scene through its main camera, the designer
-/// overlay when asked, the UI, and the pause screen.
+/// overlay when asked, the UI, and the pause screen (unless the frame draws its own over the UI).
 class FrameRenderer {
  public:
   /// Needs the window's context current; nullptr with the reason in `error`.

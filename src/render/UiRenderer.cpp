@@ -71,11 +71,11 @@ UiRenderer::Point UiRenderer::ToUi(Vec2 screen) const {
   return {ToUi(screen.x), ToUi(screenHeight_ - screen.y)};
 }
 
-void UiRenderer::DrawCanvas(const std::vector<UiElement>& elements) {
+void UiRenderer::DrawCanvas(const std::vector<UiElement>& elements, const LabelRestyle& restyle) {
   for (const UiElement& e : elements) {
     if (e.button) DrawButton(e);
     if (e.slider) DrawSlider(e);
-    if (e.label) DrawLabel(e);
+    if (e.label) DrawLabel(e, restyle);
   }
 }
 
@@ -110,9 +110,12 @@ void UiRenderer::DrawButton(const UiElement& e) {
                       Colour(Vec3(1.0f), 0.25f), rounding * 0.7f);
 }
 
-void UiRenderer::DrawLabel(const UiElement& e) {
-  if (e.label->text.empty()) return;
-  Text(e.label->text, ToUi(e.rect.Center()), ToUi(e.label->fontSize), e.label->color);
+void UiRenderer::DrawLabel(const UiElement& e, const LabelRestyle& restyle) {
+  std::string text = e.label->text;
+  float scale = 1.0f;
+  if (restyle) restyle(*e.label, text, scale);
+  if (text.empty() || scale <= 0.0f) return;
+  Text(text, ToUi(e.rect.Center()), ToUi(e.label->fontSize) * scale, e.label->color);
 }
 
 void UiRenderer::Text(const std::string& text, Point centre, float size, Vec3 color) {

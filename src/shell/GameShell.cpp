@@ -52,7 +52,7 @@ void GameShell::Attach(Engine& engine) {
   Detach();
   engine_ = &engine;
   for (EngineObserver* o : {static_cast<EngineObserver*>(&cues_), static_cast<EngineObserver*>(&hint_),
-                            static_cast<EngineObserver*>(&endWatch_)})
+                            static_cast<EngineObserver*>(&endWatch_), static_cast<EngineObserver*>(&motion_)})
     engine.AddObserver(o);
 }
 
@@ -61,6 +61,7 @@ void GameShell::Detach() {
   engine_->RemoveObserver(&cues_);
   engine_->RemoveObserver(&hint_);
   engine_->RemoveObserver(&endWatch_);
+  engine_->RemoveObserver(&motion_);
   engine_ = nullptr;
 }
 
@@ -74,6 +75,7 @@ StarThresholds GameShell::ThresholdsOf(Engine& engine, int index) const {
 
 void GameShell::Update(Engine& engine, std::ostream& log) {
   hint_.SetEnabled(GetSettings().hint);
+  motion_.SetShakeEnabled(GetSettings().screenShake);
   if (endWatch_.SceneLoadedSinceLastCall()) screens_.LevelStarted(endWatch_.SceneIndex());
   const std::optional<LevelResult> end = endWatch_.TakeEnd();
   if (!end) return;

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/SceneList.h"
 #include "shell/Hint.h"
+#include "shell/Motion.h"
 #include "shell/Progress.h"
 #include "shell/SaveData.h"
 #include "shell/ShellScreens.h"
@@ -59,6 +60,7 @@ class GameShell {
   const Progress& GetProgress() const { return progress_; }
   const Settings& GetSettings() const { return save_.Data().settings; }
   const Hint& GetHint() const { return hint_; }
+  const Motion& GetMotion() const { return motion_; }
   /// Game frames to run per fixed step of the window: 0 in menus, else the speed setting.
   int GameFramesPerStep() const;
 
@@ -72,6 +74,7 @@ class GameShell {
   ShellScreens screens_;
   SoundCues cues_;
   Hint hint_;
+  Motion motion_;
   LevelEndWatch endWatch_;
   Engine* engine_ = nullptr;
   bool writeFailed_ = false;

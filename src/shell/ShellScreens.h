@@ -66,6 +66,8 @@ class ShellScreens {
 
   // ---- Choices on the screens ----
   ShellAction ChooseTitle(TitleItem item);
+  /// Straight into a level (`play --level N`), from any screen.
+  ShellAction PlayLevel(int index) { return Begin(index); }
   /// Every scene of the list with its lock and best result, in build order.
   std::vector<LevelTile> LevelTiles() const;
   /// A locked level is refused (nothing happens).
