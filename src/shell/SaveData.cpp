@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -25,8 +26,11 @@ namespace {
 constexpr const char* kSaveFolder = "barricade";
 constexpr const char* kSaveName = "save.json";
 
+/// A volume as the player set it, in hundredths ("0.8", not the float's "0.800000011920929").
+double Hundredths(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+
 json SettingsJson(const Settings& s) {
-  return json{{"effectsVolume", s.effectsVolume}, {"musicVolume", s.musicVolume},
+  return json{{"effectsVolume", Hundredths(s.effectsVolume)}, {"musicVolume", Hundredths(s.musicVolume)},
               {"mute", s.mute},                   {"gameSpeed", s.gameSpeed},
               {"hint", s.hint},                   {"screenShake", s.screenShake},
               {"overlayKeyHint", s.overlayKeyHint}};

@@ -105,7 +105,11 @@ void DrawShellMenu(const Menu& menu, Vec2 window) {
 void DrawEndScreenExtras(const EndScreenInfo& info, Vec2 window, double age) {
   ImDrawList* draw = ImGui::GetForegroundDrawList();
   const float unit = std::min(window.x, window.y * 0.5625f);
-  const float y = window.y * 0.12f;
+  // Under the level's own buttons, on a panel of its own, clear of the level's counters above.
+  const float y = window.y * 0.76f;
+  draw->AddRectFilled(ImVec2(window.x * 0.5f - unit * 0.36f, y - unit * 0.11f),
+                      ImVec2(window.x * 0.5f + unit * 0.36f, y + unit * (info.newBest ? 0.29f : 0.2f)),
+                      Colour(Vec3(0.05f, 0.04f, 0.08f), 0.8f), unit * 0.05f);
   if (info.won) {
     for (int i = 0; i < 3; ++i) {
       // Each star grows in a moment after the one before it.
