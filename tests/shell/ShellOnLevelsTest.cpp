@@ -19,6 +19,8 @@
 #include "platform/Trace.h"
 #include "shell/GameShell.h"
 #include "shell/Hint.h"
+#include "shell/Motion.h"
+#include "platform/TextLabel.h"
 #include "shell/Stars.h"
 #include "shell/SoundCues.h"
 
@@ -102,6 +104,27 @@ TEST(SoundCues, AWonLevelSoundsEveryPartOfItsGame) {
   for (Cue c : {Cue::clear, Cue::launch, Cue::blast, Cue::bullet, Cue::groan}) EXPECT_GT(n[c], 0) << CueName(c);
   EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const CueEvent& a, const CueEvent& b) { return a.time < b.time; }));
   EXPECT_TRUE(cues.TakeCues().empty()) << "taken cues are gone";
+}
+
+TEST(Motion, BlastsShakeTheViewBrieflyAndBadgesGrowIn) {
+  LevelRun run(3);
+  Motion motion;
+  run.engine.AddObserver(&motion);
+  run.Load(0);
+  int shakingFrames = 0, growingBadges = 0, frames = 0;
+  run.PlayToTheEnd(400.0, [&] {
+    ++frames;
+    if (motion.Shake(run.engine.Now()) != Vec3(0.0f)) ++shakingFrames;
+    run.engine.VisitClass<TextLabel>(true, [&](TextLabel& label) {
+      if (motion.LabelScale(label, run.engine.Now()) < 1.0f) ++growingBadges;
+      return true;
+    });
+  });
+  EXPECT_GT(shakingFrames, 0);
+  EXPECT_LT(shakingFrames, frames / 4) << "a shake is short";
+  EXPECT_GT(growingBadges, 0);
+  motion.SetShakeEnabled(false);
+  EXPECT_EQ(motion.Shake(run.engine.Now()), Vec3(0.0f));
 }
 
 TEST(SoundCues, ALevelLeftAloneIsLostWithTheWallBeatenOn) {
