@@ -228,7 +228,7 @@ class WindowRun {
   void Step() {
     const WindowCommands commands = window_->Poll(inputs_);
     quit_ = commands.quit;
-    if (commands.togglePause) Do(shell_->Screens().PauseKey());
+    if (commands.togglePause) TogglePause();
     if (commands.toggleOverlay) overlay_ = !overlay_;
     FollowWindowSize();
     const double real = clock_.Next();
@@ -294,7 +294,7 @@ class WindowRun {
     }
     if (pausePressed_ && release && (in.kind == Kind::mouseButton || pauseFinger_ == in.finger)) {
       pausePressed_ = false;
-      if (PauseButton().Contains(at)) Do(shell_->Screens().PauseKey());
+      if (PauseButton().Contains(at)) TogglePause();
       return;
     }
     if (pausePressed_ && (in.kind == Kind::mouseMove || (in.kind == Kind::fingerMove && pauseFinger_ == in.finger)))
@@ -322,7 +322,7 @@ class WindowRun {
       }
       const std::optional<MenuChoice> hit = MenuHit(menu, at);
       if (menuPress_ && hit == menuPress_) Do(ApplyMenuChoice(shell_->Screens(), *hit));
-      else if (pauseButtonPress_ && ShownPauseButton().Contains(at)) Do(shell_->Screens().PauseKey());
+      else if (pauseButtonPress_ && ShownPauseButton().Contains(at)) TogglePause();
       menuPress_.reset();
       pauseButtonPress_ = false;
     }
@@ -383,6 +383,9 @@ class WindowRun {
     };
     return look;
   }
+
+  /// What the pause button, Esc and P do: open the pause menu, or leave it.
+  void TogglePause() { Do(shell_->Screens().PauseKey()); }
 
   /// The pause button: in the bottom right corner, a little larger than a fingertip.
   ScreenBox PauseButton() const {

@@ -42,16 +42,27 @@ Mat4 Slide(float t, Vec3 direction) {
   return glm::translate(Mat4(1.0f), direction * reach);
 }
 
-}  // namespace
-
-Mat4 ProceduralPose::For(std::string_view state, double secondsInState) {
+std::string Lower(std::string_view state) {
   std::string s(state);
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+std::optional<Vec3> ProceduralPose::HandSlideDirection(std::string_view state) {
+  const std::string s = Lower(state);
+  if (Mentions(s, "hand_up")) return kForward;
+  if (Mentions(s, "hand_down")) return -kForward;
+  if (Mentions(s, "hand_left")) return -kRight;
+  if (Mentions(s, "hand_right")) return kRight;
+  return std::nullopt;
+}
+
+Mat4 ProceduralPose::For(std::string_view state, double secondsInState) {
+  const std::string s = Lower(state);
   const auto t = static_cast<float>(secondsInState);
-  if (Mentions(s, "hand_up")) return Slide(t, kForward);
-  if (Mentions(s, "hand_down")) return Slide(t, -kForward);
-  if (Mentions(s, "hand_left")) return Slide(t, -kRight);
-  if (Mentions(s, "hand_right")) return Slide(t, kRight);
+  if (const auto slide = HandSlideDirection(s)) return Slide(t, *slide);
   if (Mentions(s, "dead") || Mentions(s, "die") || Mentions(s, "fall")) return Fall(t);
   if (Mentions(s, "attack")) return Attack(t, s);
   if (Mentions(s, "walk") || Mentions(s, "run")) return Walk(t);

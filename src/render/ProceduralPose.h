@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "platform/Math.h"
@@ -17,6 +18,8 @@ class ProceduralPose {
  public:
   /// Transform applied in the model's own frame, after its local transform.
   static Mat4 For(std::string_view state, double secondsInState);
+  /// The way a tutorial hand's state slides it, in the model's frame; nullopt for other states.
+  static std::optional<Vec3> HandSlideDirection(std::string_view state);
 };
 
 }  // namespace bc

@@ -23,7 +23,8 @@ struct ShapeInstance {
 };
 
 /// Gathers what a frame draws from the scene's shapes, grouped by unit mesh so that each group
-/// is one instanced draw call. Models carrying an animator are posed by its state.
+/// is one instanced draw call. Models carrying an animator are posed by its state; a tutorial
+/// hand also gets an arrow for its swipe.
 class ShapeCollector {
  public:
   /// Every enabled shape on an active object, in creation order within each group.
@@ -38,6 +39,8 @@ class ShapeCollector {
 
  private:
   void AddShape(const Shape& shape, const Mat4& world);
+  /// A flat arrow on the board under a tutorial hand, showing the way its swipe goes.
+  void AddSwipeArrow(const SceneObject& hand, Vec3 direction);
   void Push(MeshKind kind, const Mat4& model, const Vec3& color) {
     byKind_[static_cast<std::size_t>(kind)].push_back({model, color});
   }

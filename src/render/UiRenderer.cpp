@@ -115,7 +115,15 @@ void UiRenderer::DrawLabel(const UiElement& e, const LabelRestyle& restyle) {
   float scale = 1.0f;
   if (restyle) restyle(*e.label, text, scale);
   if (text.empty() || scale <= 0.0f) return;
-  Text(text, ToUi(e.rect.Center()), ToUi(e.label->fontSize) * scale, e.label->color);
+  Text(text, ToUi(e.rect.Center()), ToUi(FittedFontSize(e, text)) * scale, e.label->color);
+}
+
+float UiRenderer::FittedFontSize(const UiElement& e, const std::string& text) const {
+  // A line wider than its rectangle is drawn smaller, never spilling out of it (nor, as the
+  // rectangles lie on the screen, off the screen's edges).
+  const float size = e.label->fontSize;
+  const float width = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+  return width > e.rect.size.x && width > 0.0f ? size * e.rect.size.x / width : size;
 }
 
 void UiRenderer::Text(const std::string& text, Point centre, float size, Vec3 color) {

@@ -58,6 +58,9 @@ class UiRenderer {
   void DrawSlider(const UiElement& e);
   void DrawButton(const UiElement& e);
   void DrawLabel(const UiElement& e, const LabelRestyle& restyle);
+  /// The font size for the label's text (as drawn this frame), shrunk so that it fits the width
+  /// of its rectangle.
+  float FittedFontSize(const UiElement& e, const std::string& text) const;
   void Text(const std::string& text, Point centre, float size, Vec3 color);
 
   bool ready_ = false;

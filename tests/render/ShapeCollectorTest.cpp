@@ -51,6 +51,46 @@ TEST_F(ShapeCollectorTest, GroupsShapesByUnitMeshAndLeavesOutHiddenOnes) {
   EXPECT_EQ(shapes.Total(), 7u);
 }
 
+struct ArrowCase {
+  const char* state;
+  Vec3 direction;
+};
+
+class SwipeArrow : public ::testing::TestWithParam<ArrowCase> {};
+
+// The tutorial hand's arrow: a shaft and a head, lying where the hand rests (not following its
+// slide), the head further along the swipe than the shaft.
+TEST_P(SwipeArrow, LiesUnderTheHandAndPointsTheWayItSwipes) {
+  auto scene = ParseLevel(R"({ "objects": [ { "name": "Hand", "position": [2, 1.3, 3], "components": [
+      { "type": "Animator", "states": ["Idle", "Hand_up", "Hand_down", "Hand_left", "Hand_right"] } ] } ] })");
+  ASSERT_TRUE(scene);
+  Engine engine;
+  LoadInto(engine, *scene);
+  ShapeCollector shapes;
+  shapes.Collect(engine);
+  EXPECT_EQ(shapes.Total(), 0u) << "no arrow while the hand idles";
+  engine.FindObject("Hand")->GetComponent<Animator>()->Play(GetParam().state);
+  engine.Frame(0.3);
+  shapes.Collect(engine);
+  ASSERT_EQ(shapes.Instances(MeshKind::box).size(), 1u);
+  ASSERT_EQ(shapes.Instances(MeshKind::cone).size(), 1u);
+  const Vec3 rest(2.0f, 1.3f, 3.0f);
+  const Vec3 shaft = Vec3(shapes.Instances(MeshKind::box)[0].model[3]) - rest;
+  const Vec3 head = Vec3(shapes.Instances(MeshKind::cone)[0].model[3]) - rest;
+  const Vec3 d = GetParam().direction;
+  EXPECT_GT(glm::dot(shaft, d), 0.0f);
+  EXPECT_GT(glm::dot(head, d), glm::dot(shaft, d));
+  EXPECT_LT(shaft.y, 0.0f) << "below the hand";
+  // The cone's tip (+y of its mesh) points along the swipe.
+  const Vec3 tip = glm::normalize(Vec3(shapes.Instances(MeshKind::cone)[0].model * glm::vec4(0, 1, 0, 0)));
+  EXPECT_NEAR(glm::dot(tip, d), 1.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, SwipeArrow,
+                         ::testing::Values(ArrowCase{"Hand_up", kForward}, ArrowCase{"Hand_down", -kForward},
+                                           ArrowCase{"Hand_left", -kRight}, ArrowCase{"Hand_right", kRight}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& p) { return std::string(p.param.state); });
+
 TEST_F(ShapeCollectorTest, PlacesAShapeAtItsObjectMovedByItsOffsetAndScaledByItsSize) {
   shapes.Collect(engine);
   const ShapeInstance& crate = shapes.Instances(MeshKind::box)[0];

@@ -59,17 +59,36 @@ double ChangedShare(const Image& a, const Image& b, int tolerance) {
   return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
 }
 
+namespace {
+
+bool Near(const std::uint8_t* p, Rgb colour, int tolerance) {
+  return std::abs(p[0] - colour.r) <= tolerance && std::abs(p[1] - colour.g) <= tolerance &&
+         std::abs(p[2] - colour.b) <= tolerance;
+}
+
+}  // namespace
+
 double ColourShare(const Image& image, Area area, Rgb colour, int tolerance) {
   const PixelBox b = Box(image, area);
   std::size_t near = 0, all = 0;
   for (int y = b.y0; y < b.y1; ++y)
-    for (int x = b.x0; x < b.x1; ++x, ++all) {
-      const std::uint8_t* p = Pixel(image, x, y);
-      if (std::abs(p[0] - colour.r) <= tolerance && std::abs(p[1] - colour.g) <= tolerance &&
-          std::abs(p[2] - colour.b) <= tolerance)
-        ++near;
-    }
+    for (int x = b.x0; x < b.x1; ++x, ++all)
+      if (Near(Pixel(image, x, y), colour, tolerance)) ++near;
   return all ? static_cast<double>(near) / static_cast<double>(all) : 0.0;
+}
+
+ColumnSpan ColourColumns(const Image& image, Area area, Rgb colour, int tolerance, int minPerColumn) {
+  const PixelBox b = Box(image, area);
+  ColumnSpan span;
+  for (int x = b.x0; x < b.x1; ++x) {
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+      if (Near(Pixel(image, x, y), colour, tolerance)) ++n;
+    if (n < minPerColumn) continue;
+    if (span.first < 0) span.first = x;
+    span.last = x;
+  }
+  return span;
 }
 
 }  // namespace bc::test

@@ -31,4 +31,12 @@ double ChangedShare(const Image& a, const Image& b, int tolerance = 8);
 /// Share of the area's pixels within `tolerance` of the colour in every channel.
 double ColourShare(const Image& image, Area area, Rgb colour, int tolerance);
 
+/// The first and last image columns, within the area, holding at least `minPerColumn` pixels
+/// within `tolerance` of the colour; both -1 when there is none.
+struct ColumnSpan {
+  int first = -1;
+  int last = -1;
+};
+ColumnSpan ColourColumns(const Image& image, Area area, Rgb colour, int tolerance, int minPerColumn);
+
 }  // namespace bc::test

@@ -1,8 +1,11 @@
 // Checks the window test's screenshots: each is a drawn frame, the board is detailed, something
-// moved between shots and the UI labels stand out. Exits non-zero, saying why, when one fails.
+// moved between shots and the UI labels stand out; in the last one, text of the given colours
+// shows in its rows and keeps clear of the window's left and right edges (not clipped). Exits
+// non-zero, saying why, when one fails.
 //
-// barricade_shot_check DIR MIN_SHOTS --board L T R B MIN_COLOURS [--label L T R B R G B]...
-// Areas are fractions of the image from its top left; label colours are 0 … 255.
+// barricade_shot_check DIR MIN_SHOTS [--board L T R B MIN_COLOURS] [--label L T R B R G B]...
+//                      [--last-text T B R G B MARGIN]...
+// Areas are fractions of the image from its top left; colours are 0 … 255; MARGIN is pixels.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -22,18 +25,31 @@ struct Label {
   Rgb colour;
 };
 
+/// Text in the last shot: rows from the top, as fractions of the height; its colour; how many
+/// pixels it keeps from the side edges at least.
+struct EdgeText {
+  double top = 0.0, bottom = 1.0;
+  Rgb colour;
+  int margin = 1;
+};
+
 struct Checks {
   std::string dir;
   std::size_t minShots = 2;
   Area board;
   std::size_t minBoardColours = 100;
   std::vector<Label> labels;
+  std::vector<EdgeText> lastTexts;
 };
 
 /// A frame that drew nothing (one colour, or a handful) is blank.
 constexpr std::size_t kMinFrameColours = 50;
 /// Share of pixels that must change between shots: the horde's poses and the board move.
 constexpr double kMinChangedShare = 0.002;
+/// Pixels in the label colour a column needs to count as holding letters: lone pixels of the
+/// scene in that colour do not.
+constexpr int kMinTextPerColumn = 3;
+constexpr int kTextTolerance = 24;
 /// Share of a label's area in the label's colour (the letters; the rest is outline and scene).
 constexpr double kMinLabelShare = 0.02;
 constexpr int kLabelTolerance = 48;
@@ -53,6 +69,10 @@ bool Parse(int argc, char** argv, Checks& c) {
       c.labels.push_back({{num(1), num(2), num(3), num(4)},
                           {static_cast<int>(num(5)), static_cast<int>(num(6)), static_cast<int>(num(7))}});
       i += 7;
+    } else if (flag == "--last-text" && i + 6 < argc) {
+      c.lastTexts.push_back({num(1), num(2), {static_cast<int>(num(3)), static_cast<int>(num(4)), static_cast<int>(num(5))},
+                             static_cast<int>(num(6))});
+      i += 6;
     } else {
       return false;
     }
@@ -87,12 +107,33 @@ int CheckShot(const std::string& file, const Image& image, const Checks& c) {
   return failures;
 }
 
+int CheckEdgeTexts(const std::string& file, const Image& image, const Checks& c) {
+  int failures = 0;
+  for (std::size_t k = 0; k < c.lastTexts.size(); ++k) {
+    const EdgeText& t = c.lastTexts[k];
+    const auto span = bc::test::ColourColumns(image, {0.0, t.top, 1.0, t.bottom}, t.colour, kTextTolerance,
+                                              kMinTextPerColumn);
+    const std::string which = "text " + std::to_string(k + 1) + " (rows " + std::to_string(t.top) + " … " +
+                              std::to_string(t.bottom) + ")";
+    if (span.first < 0) {
+      std::cerr << file << ": " << which << " does not show\n";
+      ++failures;
+    } else if (span.first < t.margin || image.width - 1 - span.last < t.margin) {
+      std::cerr << file << ": " << which << " spans columns " << span.first << " … " << span.last << " of "
+                << image.width << ": closer than " << t.margin << " px to an edge\n";
+      ++failures;
+    }
+  }
+  return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Checks c;
   if (!Parse(argc, argv, c)) {
-    std::cerr << "usage: barricade_shot_check DIR MIN_SHOTS --board L T R B MIN_COLOURS [--label L T R B R G B]...\n";
+    std::cerr << "usage: barricade_shot_check DIR MIN_SHOTS [--board L T R B MIN_COLOURS] [--label L T R B R G B]... "
+                 "[--last-text T B R G B MARGIN]...\n";
     return 2;
   }
   const auto files = ShotFiles(c.dir);
@@ -116,6 +157,7 @@ int main(int argc, char** argv) {
         ++failures;
       }
     }
+    if (file == files.back()) failures += CheckEdgeTexts(file, image, c);
     previous = std::move(image);
   }
   std::cout << files.size() << " screenshots checked, " << failures << " problems\n";

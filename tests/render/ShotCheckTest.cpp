@@ -49,5 +49,19 @@ TEST(ShotCheck, ColourShareLooksOnlyInsideTheArea) {
   EXPECT_DOUBLE_EQ(ColourShare(image, {0.0, 0.0, 1.0, 0.1}, {255, 255, 255}, 10), 0.0);
 }
 
+TEST(ShotCheck, ColourColumnsFindsTheSpanOfColumnsDenseInTheColour) {
+  Image image = Filled(20, 10, {0, 0, 0});
+  for (int y = 2; y < 5; ++y)
+    for (int x = 4; x < 15; ++x) Paint(image, x, y, {255, 90, 76});
+  Paint(image, 0, 3, {255, 90, 76});   // a lone pixel: too few in its column to be text
+  Paint(image, 19, 8, {255, 90, 76});  // outside the rows looked at
+  const ColumnSpan span = ColourColumns(image, {0.0, 0.0, 1.0, 0.6}, {255, 89, 76}, 8, 2);
+  EXPECT_EQ(span.first, 4);
+  EXPECT_EQ(span.last, 14);
+  const ColumnSpan none = ColourColumns(image, {0.0, 0.0, 1.0, 0.6}, {255, 255, 255}, 8, 2);
+  EXPECT_EQ(none.first, -1);
+  EXPECT_EQ(none.last, -1);
+}
+
 }  // namespace
 }  // namespace bc::test

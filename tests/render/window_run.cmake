@@ -33,10 +33,11 @@ endif()
 if(NOT SHOT_EVERY)
   set(SHOT_EVERY 2)
 endif()
+separate_arguments(extra UNIX_COMMAND "${EXTRA}")
 file(REMOVE_RECURSE ${OUT})
 execute_process(
   COMMAND ${launcher} ${program} play --scene ${SCENE} --duration ${DURATION} --shots ${OUT} --shot-every ${SHOT_EVERY}
-          ${EXTRA}
+          ${extra}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
 message("${out}")
 if(NOT rc EQUAL 0)
