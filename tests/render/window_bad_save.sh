@@ -18,10 +18,12 @@ until [ -f "$OUT/shots/title.png" ]; do
 done
 kill -TERM "$game"
 wait "$game" || { echo "barricade play failed:"; cat "$OUT/play.err"; exit 1; }
-grep "save" "$OUT/play.err" | grep -v '^ALSA' || true
 aside=$(ls "$OUT/data" | grep '^save\.json\.bad-' | head -n 1)
 [ -n "$aside" ] || { echo "the damaged save was not kept aside: $(ls "$OUT/data")"; exit 1; }
 cmp -s "$OUT/data/$aside" "$OUT/damaged.json" || { echo "the save kept aside is not the damaged file"; exit 1; }
 grep -q "$aside" "$OUT/play.err" || { echo "the game did not say where the damaged save went"; exit 1; }
 [ ! -f "$SAVE" ] || ! cmp -s "$SAVE" "$OUT/damaged.json" || { echo "the damaged save is still in place"; exit 1; }
+# With no audio device (Xvfb has none) the game says so once and plays silently.
+[ "$(grep -c 'no audio device' "$OUT/play.err")" -le 1 ] || { echo "the missing audio device was reported more than once"; exit 1; }
+! grep -q '^ALSA lib' "$OUT/play.err" || { echo "the sound library's own lines reached the error output"; exit 1; }
 echo "a damaged save was reported and kept aside as $aside"

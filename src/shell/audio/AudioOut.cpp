@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include "shell/Synth.h"
 
@@ -20,6 +21,10 @@ Mix_Chunk* MakeChunk(const SoundDesc& sound) {
   return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
 }
 
+/// ALSA's library writes its own lines to the error output when it finds no sound card; the
+/// reason reaches us through SDL anyway, and the player hears of it in one line.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 bool OpenDevice() {
   if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) return true;
   return Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048, nullptr,
@@ -34,6 +39,7 @@ AudioOut::~AudioOut() { Close(); }
 
 bool AudioOut::Open(std::ostream& log) {
   if (open_) return true;
+  snd_lib_error_set_handler(QuietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log << "barricade: no audio device (" << SDL_GetError() << "); playing without sound\n";
     return false;
