@@ -30,6 +30,7 @@
 #include "shell/GameShell.h"
 #include "shell/ShellMenu.h"
 #include "shell/audio/AudioOut.h"
+#include "shell/view/SceneEffects.h"
 #include "shell/view/ShellDrawing.h"
 
 namespace bc {
@@ -71,6 +72,7 @@ class WindowRun {
   ~WindowRun() {
     StopWatching();
     if (shell_) shell_->Detach();
+    engine_.RemoveObserver(&effects_);
   }
 
   int Run() {
@@ -122,6 +124,7 @@ class WindowRun {
     scenes_ = list;
     shell_ = std::make_unique<GameShell>(save_, scenes_);
     shell_->Attach(engine_);
+    engine_.AddObserver(&effects_);
     if (audio_.Open(err_)) {
       audio_.Apply(shell_->GetSettings());
       audio_.StartMusic();
@@ -359,6 +362,8 @@ class WindowRun {
     look.pauseButton = ShownPauseButton();
     const double now = engine_.Now();
     look.cameraShake = shell_->GetMotion().Shake(now);
+    look.nudges = effects_.Nudges(now);
+    look.sceneExtras = [this](ShapeCollector& shapes) { effects_.AddTo(shapes, engine_); };
     look.restyleLabel = [this, now](const TextLabel& label, std::string& text, float& scale) {
       const GameManager* gm = GameManager::Instance.Get();
       const SceneObject* countdown = gm ? gm->Countdown.Get() : nullptr;
@@ -457,6 +462,7 @@ class WindowRun {
   SceneList scenes_;
   std::unique_ptr<GameShell> shell_;
   AudioOut audio_;
+  SceneEffects effects_;
   std::optional<MenuChoice> menuPress_;
   bool pauseButtonPress_ = false;
   double realTime_ = 0.0;             // seconds of real time the window has run

@@ -32,7 +32,9 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
   SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky};
   view.view = glm::translate(Mat4(1.0f), look.cameraShake) * view.view;
+  shapes_.SetNudges(look.nudges);
   shapes_.Collect(engine);
+  if (look.sceneExtras) look.sceneExtras(shapes_);
   scene_.Draw(shapes_, view);
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "render/LineRenderer.h"
 #include "render/SceneRenderer.h"
@@ -21,6 +22,10 @@ struct FrameLook {
   int height = 0;
   ScreenBox pauseButton;  ///< where the on-screen pause button is, in window coordinates
   Vec3 cameraShake{0.0f};  ///< moves the view by this much in camera space (a blast's shake)
+  /// Adds drawing-only effects (pops, trails) to the scene's shapes after they are collected.
+  std::function<void(ShapeCollector&)> sceneExtras;
+  /// Objects drawn this far from their places (ShapeCollector::SetNudges).
+  std::unordered_map<const SceneObject*, Vec3> nudges;
   /// Changes how a label reads or how big it is this frame (drawing only; the label is untouched).
   LabelRestyle restyleLabel;
   /// Extra UI drawn under the game's canvas (a backdrop) and over everything (menus).
