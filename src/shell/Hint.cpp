@@ -4,6 +4,8 @@
 
 #include "app/Bot.h"
 #include "board/Board.h"
+#include "level/Tutorial.h"
+#include "platform/Animator.h"
 
 namespace bc {
 
@@ -27,9 +29,16 @@ void Hint::OnPointer(Engine&, std::string_view kind, Vec2, int) {
   if (kind == "press") Clear();
 }
 
+bool Hint::TutorialShowsAMove(const Engine& engine) {
+  const Tutorial* tutorial = engine.FindOne<Tutorial>();
+  const Animator* hand = tutorial ? tutorial->handAnim.Get() : nullptr;
+  return hand && hand->Object()->ActiveInHierarchy();
+}
+
 void Hint::OnFrameEnd(Engine& engine) {
   const Board* board = engine.FindOne<Board>();
-  if (!board || !BoardTakesInput(*board)) {
+  // While the tutorial's hand shows a move, a second one would only confuse.
+  if (!board || !BoardTakesInput(*board) || TutorialShowsAMove(engine)) {
     // A board that stops taking input (a cascade, a wave's end) moves its pieces: start over.
     Clear();
     return;

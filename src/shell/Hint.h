@@ -33,6 +33,8 @@ class Hint : public EngineObserver {
 
   /// A board takes a swipe: its gate is open and no piece is matched, the way pieces judge it.
   static bool BoardTakesInput(const Board& board);
+  /// The level's tutorial is showing its hand (a move of its own).
+  static bool TutorialShowsAMove(const Engine& engine);
 
   void OnSceneLoaded(Engine&, int buildIndex, const std::string& name) override;
   void OnPointer(Engine&, std::string_view kind, Vec2 screen, int button) override;

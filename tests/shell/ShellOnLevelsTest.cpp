@@ -187,17 +187,35 @@ TEST(SoundCues, ASwapThatMakesNoLineSoundsRefused) {
   EXPECT_EQ(board_cues, (std::vector<Cue>{Cue::swap, Cue::refusedSwap}));
 }
 
+/// The bot makes one swipe (which ends the tutorial's showing of a move), then lets go of the
+/// board and nobody touches it again.
+void SwipeOnceThenLetGo(LevelRun& run) {
+  while (run.bot.Swipes() < 1 && run.engine.Now() < 60.0) {
+    run.bot.BeforeFrame(run.engine);
+    run.engine.Frame(kDt);
+  }
+  for (int i = 0; i < 20; ++i) {  // the swipe's drag and release
+    run.bot.BeforeFrame(run.engine);
+    run.engine.Frame(kDt);
+  }
+  run.engine.SetPointer({Vec2(5.0f, 5.0f), false, false});
+  ASSERT_EQ(run.bot.Swipes(), 1);
+}
+
 TEST(Hint, ShowsASwapThatMakesALineAfterFiveIdleSecondsAndGoesOnAPress) {
   LevelRun run(2);
   Hint hint;
   run.engine.AddObserver(&hint);
-  run.Load(0);
+  run.Load(1);
+  SwipeOnceThenLetGo(run);
   const Board* board = run.engine.FindOne<Board>();
   double opened = -1.0;
-  while (run.engine.Now() < 30.0 && !hint.Current()) {
+  const double until = run.engine.Now() + 30.0;
+  while (run.engine.Now() < until && !hint.Current()) {
     run.engine.Frame(kDt);
-    if (opened < 0.0 && Hint::BoardTakesInput(*board)) opened = run.engine.Now();
-    if (!Hint::BoardTakesInput(*board)) opened = -1.0;
+    const bool open = Hint::BoardTakesInput(*board) && !Hint::TutorialShowsAMove(run.engine);
+    if (opened < 0.0 && open) opened = run.engine.Now();
+    if (!open) opened = -1.0;
   }
   ASSERT_TRUE(hint.Current());
   EXPECT_NEAR(run.engine.Now() - opened, Hint::kIdleDelay, 2 * kDt) << "five seconds of an open board";
@@ -222,7 +240,8 @@ TEST(Hint, TheSettingTurnsItOff) {
   Hint hint;
   hint.SetEnabled(false);
   run.engine.AddObserver(&hint);
-  run.Load(0);
+  run.Load(1);
+  SwipeOnceThenLetGo(run);
   test::RunFor(run.engine, 20.0);
   EXPECT_GT(hint.IdleTime(), Hint::kIdleDelay);
   EXPECT_FALSE(hint.Current());
@@ -231,6 +250,20 @@ TEST(Hint, TheSettingTurnsItOff) {
   EXPECT_TRUE(hint.Current()) << "turned on again, it shows at once";
   hint.SetEnabled(false);
   EXPECT_FALSE(hint.Current());
+}
+
+TEST(Hint, NoneWhileTheTutorialShowsItsOwnMove) {
+  LevelRun run(2);
+  Hint hint;
+  run.engine.AddObserver(&hint);
+  run.Load(0);
+  bool handShown = false;
+  while (run.engine.Now() < 20.0) {
+    run.engine.Frame(kDt);
+    handShown = handShown || Hint::TutorialShowsAMove(run.engine);
+    EXPECT_FALSE(hint.Current() && Hint::TutorialShowsAMove(run.engine)) << run.engine.Now();
+  }
+  EXPECT_TRUE(handShown) << "the first level's tutorial shows its hand to an idle player";
 }
 
 TEST(GameShell, AWonLevelIsKeptInTheSaveAndShownWithItsStars) {
