@@ -7,16 +7,16 @@ if(NOT rc EQUAL 0)
 endif()
 file(READ ${OUT}/swipe_trace.jsonl trace)
 foreach(line
-    "\"ev\":\"pointer\",\"button\":0,\"kind\":\"press\""
-    "\"path\":\"/Board:Board.currentSate\",\"value\":\"wait\""
-    "\"ev\":\"clone\",\"name\":\"Flash\""
-    "\"ev\":\"clone\",\"name\":\"Aim\""
-    "\"ev\":\"clone\",\"name\":\"Shell\""
-    "\"ev\":\"remove\",\"name\":\"( 0, 0 )\",\"path\":\"/Board/( 0, 0 )\",\"tag\":\"bomb\""
-    "\"ev\":\"clone\",\"name\":\"Piece ")
-  string(FIND "${trace}" "${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the trace has no line with ${line}")
+    "\"ev\":\"pointer\",\"kind\":\"press\",\"x\":[0-9.]+,\"y\":[0-9.]+,\"button\":0"
+    "\"id\":3,\"path\":\"/Board\",\"field\":\"Board.currentSate\",\"value\":\"wait\""
+    "\"ev\":\"clone\",\"id\":[0-9]+,\"template\":\"Flash\",\"templateId\":[0-9]+,\"name\":\"Flash\""
+    "\"ev\":\"clone\",\"id\":[0-9]+,\"template\":\"Aim\",\"templateId\":[0-9]+,\"name\":\"Aim\""
+    "\"ev\":\"clone\",\"id\":[0-9]+,\"template\":\"Shell\",\"templateId\":[0-9]+,\"name\":\"Shell\""
+    "\"ev\":\"remove\",\"id\":4,\"name\":\"\\( 0, 0 \\)\",\"path\":\"/Board/\\( 0, 0 \\)\",\"tag\":\"bomb\""
+    "\"ev\":\"clone\",\"id\":[0-9]+,\"template\":\"Piece [a-z]+\",\"templateId\":[0-9]+,\"name\":\"\\( [0-9], [0-9] \\)\",\"path\":\"/Board/")
+  string(REGEX MATCH "${line}" found "${trace}")
+  if(NOT found)
+    message(FATAL_ERROR "the trace has no line matching ${line}")
   endif()
 endforeach()
 # The gate opens again once the board has settled.

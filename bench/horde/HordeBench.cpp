@@ -28,7 +28,10 @@ std::string CrowdLevel() {
       "Red": { "tag": "red", "components": [ { "type": "Dot" } ] },
       "Blue": { "tag": "blue", "components": [ { "type": "Dot" } ] },
       "Green": { "tag": "green", "components": [ { "type": "Dot" } ] },
-      "Zombie": { "tag": "zombie", "components": [ { "type": "Zombies" }, { "type": "RagdollChecking" } ] } },
+      "Splat": { },
+      "Zombie": { "tag": "zombie", "components": [ { "type": "Zombies" },
+                                                   { "type": "RagdollChecking", "Root": "Bones", "ragdollEffect": "Splat" } ],
+                  "children": [ { "name": "Model" }, { "name": "Bones" } ] } },
     "objects": [
       { "name": "Board", "components": [ { "type": "Board", "isAutomaticGeneration": true, "width": 7, "height": 7,
                                            "dots": ["Red", "Blue", "Green"] }, { "type": "FindMatches" } ] },
@@ -45,7 +48,10 @@ void BM_SpawnerCensusFrame(benchmark::State& state) {
   LevelLoader loader;
   auto scene = loader.Parse(CrowdLevel(), "crowd.json", errors);
   if (!scene) {
-    state.SkipWithError("the benchmark level did not load");
+    // Loudly: `make bench` fails on any benchmark that reports an error.
+    std::string why = "the benchmark level did not load:";
+    for (const std::string& e : errors) why += "\n  " + e;
+    state.SkipWithError(why.c_str());
     return;
   }
   Engine engine;

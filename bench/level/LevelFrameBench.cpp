@@ -1,8 +1,13 @@
 // A whole frame of a shipped level at its busiest: the last level on a 9 × 9 board, a horde of
-// 50 / 100 / 200 zombies (half beating on the wall, half walking up to it) and 20 weapons in the
-// air, with physics and navigation. Goal: under 2 ms per frame at 200 zombies.
+// 50 to 1,000 zombies (half beating on the wall, half walking up to it) and 20 weapons in the
+// air, with physics and navigation. Each frame is timed on its own and the run reports the
+// median and the 99th percentile. Goals: 200 zombies within 1.67 ms at p99 (a tenth of a
+// 60 fps frame), 1,000 within 8 ms, growing no faster than the horde.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "horde/Zombies.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
+#include "platform/navigation/Navigation.h"
 #include "weapons/Bomb.h"
 
 namespace bc {
@@ -21,10 +27,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::size_t kWeaponsInFlight = 20;
+bool benchFailed = false;  // a benchmark that could not run fails the whole program
 
 class BusyLevel {
  public:
-  bool Load() {
+  bool Load(std::size_t zombies) {
     RegisterAllClasses();
     std::vector<std::string> errors;
     LevelLoader loader;
@@ -32,6 +39,12 @@ class BusyLevel {
     if (!scene_) return false;
     InstallServices(engine_);
     engine_.LoadSceneDesc(*scene_, 0, "Level3");
+    // Room in the crowd for the whole horde and the level's own spawns.
+    if (auto* nav = engine_.FindSystem<Navigation>(); nav && nav->Settings().maxAgents < static_cast<int>(zombies) + 64) {
+      NavSettings wider = nav->Settings();
+      wider.maxAgents = static_cast<int>(zombies) + 64;
+      if (!nav->Rebuild(wider)) return false;
+    }
     if (Board* board = engine_.FindOne<Board>()) board->width = board->height = 9;  // before it deals
     for (ZombieSpawner* s : engine_.FindAll<ZombieSpawner>()) {
       wallPoints_ = s->randomTargets;
@@ -74,26 +87,57 @@ class BusyLevel {
   std::vector<const Template*> weapons_;
 };
 
+double Percentile(std::vector<double> sorted, double p) {
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[std::min(at, sorted.size() - 1)];
+}
+
+/// One timed frame per iteration; counters p50_ms and p99_ms over every frame of the run.
 void BM_LevelFrame(benchmark::State& state) {
+  const auto zombies = static_cast<std::size_t>(state.range(0));
   BusyLevel level;
-  if (!level.Load()) {
+  if (!level.Load(zombies)) {
+    benchFailed = true;
     state.SkipWithError("levels/level3.json did not load");
     return;
   }
-  const auto zombies = static_cast<std::size_t>(state.range(0));
   for (int k = 0; k < 120; ++k) {  // let the horde take its places
     level.TopUp(zombies);
     level.GetEngine().Frame(kFrame);
   }
+  std::vector<double> frames;
+  frames.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
     level.TopUp(zombies);
+    const auto start = std::chrono::steady_clock::now();
     level.GetEngine().Frame(kFrame);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    frames.push_back(took.count() * 1e3);
   }
-  state.counters["zombies"] = static_cast<double>(level.GetEngine().CountAll<Zombies>());
+  const double live = static_cast<double>(level.GetEngine().CountAll<Zombies>());
+  if (live < 0.9 * static_cast<double>(zombies)) {
+    benchFailed = true;
+    state.SkipWithError("the horde did not stay at its size");
+    return;
+  }
+  state.counters["zombies"] = live;
+  state.counters["p50_ms"] = Percentile(frames, 0.50);
+  state.counters["p99_ms"] = Percentile(frames, 0.99);
 }
-BENCHMARK(BM_LevelFrame)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(600)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bc
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return bc::benchFailed ? EXIT_FAILURE : EXIT_SUCCESS;
+}

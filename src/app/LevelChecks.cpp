@@ -13,7 +13,9 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Template.h"
+#include "platform/LevelLoader.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavSettings.h"
 #include "platform/navigation/Navigation.h"
 
 namespace bc {
@@ -25,14 +27,27 @@ namespace {
 /// Lines of one level, each starting with the file and the component's place.
 class Report {
  public:
-  Report(std::string file, std::vector<std::string>& lines) : file_(std::move(file)), lines_(lines) {}
+  Report(std::string file, LevelFindings& findings) : file_(std::move(file)), findings_(findings) {}
   void Add(const Component& at, const char* cls, const std::string& field, const std::string& what) {
-    lines_.push_back(file_ + ": /objects" + at.Object()->Path() + "/" + cls + "." + field + ": " + what);
+    findings_.errors.push_back(file_ + ": " + Place(at, cls, field) + ": " + what);
+  }
+  void Warn(const Component& at, const char* cls, const std::string& field, const std::string& what) {
+    findings_.warnings.push_back(file_ + ": " + Place(at, cls, field) + ": warning: " + what);
+  }
+  /// A place of its own: "/navigation.maxAgents", or a template's in the file that defines it.
+  void AddAt(const std::string& file, const std::string& place, const std::string& what) {
+    findings_.errors.push_back((file.empty() ? file_ : file) + ": " + place + ": " + what);
+  }
+  void WarnAt(const std::string& file, const std::string& place, const std::string& what) {
+    findings_.warnings.push_back((file.empty() ? file_ : file) + ": " + place + ": warning: " + what);
   }
 
  private:
+  static std::string Place(const Component& at, const char* cls, const std::string& field) {
+    return "/objects" + at.Object()->Path() + "/" + cls + (field.empty() ? "" : "." + field);
+  }
   std::string file_;
-  std::vector<std::string>& lines_;
+  LevelFindings& findings_;
 };
 
 std::string Point(const Vec3& p, bool withY = true) {
@@ -71,7 +86,15 @@ std::set<std::string> KindsOf(const Board& board) {
   return kinds;
 }
 
+/// The smallest board side: with fewer cells a line of three can hardly (or never) be made, and
+/// the board shuffles for want of a move.
+constexpr int kSmallestBoardSide = 3;
+
 void CheckBoard(const Board& board, Report& report) {
+  if (board.width < kSmallestBoardSide || board.height < kSmallestBoardSide)
+    report.Add(board, "Board", board.width < kSmallestBoardSide ? "width" : "height",
+               "a board of " + std::to_string(board.width) + " \u00d7 " + std::to_string(board.height) +
+                   " cells; a board needs at least 3 \u00d7 3, or it can never (or hardly ever) hold a move");
   const std::set<std::string> kinds = KindsOf(board);
   if (kinds.size() < 3) {
     std::string names;
@@ -197,6 +220,7 @@ std::vector<Vec3> SpawnDisc(const ZombieSpawner& s) {
 
 void CheckSpawner(const ZombieSpawner& s, ReachProbe& probe, Report& report) {
   std::set<std::size_t> offMesh;
+  std::string offPoints;
   const std::vector<Vec3> disc = SpawnDisc(s);
   for (std::size_t k = 0; k < s.randomTargets.size(); ++k) {
     const SceneObject* point = s.randomTargets[k].Get();
@@ -207,9 +231,7 @@ void CheckSpawner(const ZombieSpawner& s, ReachProbe& probe, Report& report) {
       float shortBy = 0.0f;
       if (!probe.Walk(disc[d], to, shortBy)) {
         offMesh.insert(d);
-        report.Add(s, "ZombieSpawner", "randomAimCircle",
-                   "the spawn disc reaches " + Point(disc[d], false) +
-                       ", which is not on walkable ground (move the spawner or shrink the disc)");
+        offPoints += (offPoints.empty() ? "" : ", ") + Point(disc[d], false);
         continue;
       }
       if (shortBy > ReachProbe::kArrived) {
@@ -224,6 +246,116 @@ void CheckSpawner(const ZombieSpawner& s, ReachProbe& probe, Report& report) {
       }
     }
   }
+  // One line for the whole disc, however many of its probe points are off the ground.
+  if (!offMesh.empty())
+    report.Add(s, "ZombieSpawner", "randomAimCircle",
+               "the spawn disc reaches " +
+                   (offMesh.size() == 1 ? std::string("a point") : std::to_string(offMesh.size()) + " of its " +
+                                                                        std::to_string(disc.size()) + " probe points") +
+                   " not on walkable ground: " + offPoints + " (move the spawner or shrink the disc)");
+}
+
+// ---- The level as a whole ----------------------------------------------------------------
+
+/// A level (a scene with a controller or a horde) needs one board, and one controller at most.
+void CheckLevelParts(const Engine& engine, Report& report) {
+  const auto managers = engine.FindAll<GameManager>(true);
+  const auto spawners = engine.FindAll<ZombieSpawner>(true);
+  const auto boards = engine.FindAll<Board>(true);
+  if ((!managers.empty() || !spawners.empty()) && boards.empty())
+    report.AddAt("", "/objects",
+                 "the level has no Board: a level controller or a spawner needs a board to play (add an object "
+                 "with a Board component)");
+  for (std::size_t k = 1; k < boards.size(); ++k)
+    report.Add(*boards[k], "Board", "",
+               "a second board (the first is /objects" + boards[0]->Object()->Path() + "); a level has one");
+  for (std::size_t k = 1; k < managers.size(); ++k)
+    report.Add(*managers[k], "GameManager", "",
+               "a second level controller (the first is /objects" + managers[0]->Object()->Path() +
+                   "); a level has one, or both would run the waves and report the level's start");
+  for (const GameManager* gm : managers)
+    if (!(gm->finishLineSpeed > 0.0f))
+      report.Add(*gm, "GameManager", "finishLineSpeed",
+                 "must be above 0: the finish line never reaches its mark, so the level never ends");
+}
+
+const ComponentDesc* FindComponent(const ObjectDesc& d, const char* cls) {
+  for (const ComponentDesc& c : d.components)
+    if (c.cls && c.cls->name == cls) return &c;
+  return nullptr;
+}
+
+/// Attack clips 1 ... totalNoAnimations: each needs its state "Attack<k>" on the Animator of the
+/// zombie's first child, or the zombie beats on the wall without moving.
+void CheckAttackClips(const Template& t, const ComponentDesc& zombie, Report& report) {
+  const int clips = EffectiveValue(zombie, "totalNoAnimations").i;
+  const std::string place = "/templates/" + t.name + "/Zombies.totalNoAnimations";
+  const ComponentDesc* animator = t.root.children.empty() ? nullptr : FindComponent(t.root.children[0], "Animator");
+  if (clips == 0) return;
+  if (!animator) {
+    report.WarnAt(t.file, place,
+                  std::to_string(clips) + " attack clips, but the first child of the zombie has no Animator to play them");
+    return;
+  }
+  const FieldValue states = EffectiveValue(*animator, "states");
+  std::string missing;
+  int missingCount = 0;
+  for (int k = 1; k <= clips; ++k) {
+    const std::string name = "Attack" + std::to_string(k);
+    const bool found = std::any_of(states.list.begin(), states.list.end(), [&](const FieldValue& v) { return v.s == name; });
+    if (found) continue;
+    if (++missingCount <= 3) missing += (missing.empty() ? "" : ", ") + Quoted(name);
+  }
+  if (missingCount > 3) missing += " and " + std::to_string(missingCount - 3) + " more";
+  if (missingCount)
+    report.WarnAt(t.file, place,
+                  std::to_string(clips) + " attack clips, but the Animator of " + t.root.children[0].name +
+                      " has no state " + missing + "; those attacks play no animation");
+}
+
+/// A spawner needs a zombie template that is a zombie and walks.
+void CheckZombieTemplate(const ZombieSpawner& s, std::set<const Template*>& checked, Report& report) {
+  const Template* t = s.zombies_1;
+  if (!t) {
+    report.Add(s, "ZombieSpawner", "zombies_1", "must be set: a spawner without a zombie template has nothing to spawn");
+    return;
+  }
+  const ComponentDesc* zombie = FindComponent(t->root, "Zombies");
+  if (!zombie) {
+    report.Add(s, "ZombieSpawner", "zombies_1",
+               "template " + Quoted(t->name) + " is not a zombie: its root carries no Zombies component");
+    return;
+  }
+  if (s.noOfTRoops == 0)
+    report.Warn(s, "ZombieSpawner", "noOfTRoops", "0 zombies per wave: this spawner never spawns");
+  if (!checked.insert(t).second) return;
+  if (const ComponentDesc* agent = FindComponent(t->root, "NavAgent"); agent && !(EffectiveValue(*agent, "speed").f > 0.0f))
+    report.AddAt(t->file, "/templates/" + t->name + "/NavAgent.speed",
+                 "must be above 0: a zombie of speed 0 never reaches the wall, so its wave is never beaten");
+  CheckAttackClips(*t, *zombie, report);
+}
+
+/// The crowd must hold every zombie that can walk at once: a whole wave of every spawner, and
+/// the scene's own agents.
+void CheckCrowdSize(const Engine& engine, const SceneDesc& scene, Report& report) {
+  long long walkers = 0;
+  for (const ZombieSpawner* s : engine.FindAll<ZombieSpawner>(true)) walkers += std::max(0, s->noOfTRoops);
+  walkers += static_cast<long long>(engine.FindAll<NavAgent>(true).size());
+  if (walkers == 0) return;
+  const auto section = scene.sections.find("navigation");
+  std::vector<std::string> ignored;  // the loader has reported them
+  const NavSettings settings = NavSettings::FromJson(section == scene.sections.end() ? "{}" : section->second, ignored);
+  if (walkers > settings.maxAgents)
+    report.AddAt("", "/navigation.maxAgents",
+                 "the crowd holds " + std::to_string(settings.maxAgents) + " agents, but " + std::to_string(walkers) +
+                     " can walk at once (every spawner's noOfTRoops and the scene's agents); raise maxAgents or "
+                     "send fewer zombies");
+}
+
+void CheckAgents(const Engine& engine, Report& report) {
+  for (const NavAgent* a : engine.FindAll<NavAgent>(true))
+    if (!(a->speed > 0.0f))
+      report.Add(*a, "NavAgent", "speed", "must be above 0: an agent of speed 0 never moves");
 }
 
 /// The mesh stays as the load built it; hiding the scene keeps its behaviours from starting, so
@@ -234,13 +366,18 @@ void HideScene(const std::vector<SceneObject*>& roots) {
 
 }  // namespace
 
-std::vector<std::string> CheckLevel(const SceneDesc& scene) {
+LevelFindings ReviewLevel(const SceneDesc& scene) {
   RegisterAllClasses();
-  std::vector<std::string> lines;
-  Report report(scene.file, lines);
+  LevelFindings findings;
+  Report report(scene.file, findings);
   Engine engine;
   InstallServices(engine);
   engine.LoadSceneDesc(scene, 0, scene.name);
+  CheckLevelParts(engine, report);
+  CheckAgents(engine, report);
+  CheckCrowdSize(engine, scene, report);
+  std::set<const Template*> zombieTemplates;
+  for (const ZombieSpawner* s : engine.FindAll<ZombieSpawner>(true)) CheckZombieTemplate(*s, zombieTemplates, report);
   for (const Board* b : engine.FindAll<Board>(true)) CheckBoard(*b, report);
   for (const GameManager* gm : engine.FindAll<GameManager>(true)) {
     CheckIconList(*gm, gm->tickIcons, "tickIcons", false, report);
@@ -254,7 +391,17 @@ std::vector<std::string> CheckLevel(const SceneDesc& scene) {
     ReachProbe probe(engine);
     for (const ZombieSpawner* s : spawners) CheckSpawner(*s, probe, report);
   }
-  return lines;
+  return findings;
+}
+
+std::vector<std::string> CheckLevel(const SceneDesc& scene) { return ReviewLevel(scene).errors; }
+
+void CheckEveryLoad(Engine& engine, std::ostream& warnings) {
+  engine.Loader().SetLoadCheck([&warnings](const SceneDesc& scene, std::vector<std::string>& errors) {
+    LevelFindings findings = ReviewLevel(scene);
+    for (const std::string& w : findings.warnings) warnings << w << "\n";
+    errors.insert(errors.end(), findings.errors.begin(), findings.errors.end());
+  });
 }
 
 std::vector<std::string> CheckTemplateLibraries(const std::string& dir, const std::vector<const SceneDesc*>& levels) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include <set>
 
 #include "GameClasses.h"
+#include "app/Bot.h"
+#include "app/ExitCodes.h"
+#include "app/LevelChecks.h"
 #include "level/GameManager.h"
 #include "platform/TextLabel.h"
 #include "app/PointerFeed.h"
@@ -42,6 +46,30 @@ constexpr double kLongestFrame = 0.1;
 /// Game frames one drawn frame may run at most: after a stall the game slows down for a moment
 /// instead of running ever more frames to catch up.
 constexpr int kMaxGameFramesPerDraw = 6;
+
+/// Why no window can be shown here, or empty. SDL would otherwise fall back to a window nobody
+/// sees and play on for ever. An explicit SDL_VIDEODRIVER (such as "offscreen") is the user's
+/// choice and is left to SDL.
+std::string NoDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  return "barricade play: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). To play headless use "
+         "`barricade run` (for example `barricade run --level 0 --bot --until-end`); to watch the window on a "
+         "virtual screen use `xvfb-run -a barricade play ...`.";
+}
+
+/// The screenshot folder, made when missing; false (with the reason in `err`) when it cannot be.
+bool MakeShotsFolder(const std::string& dir, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && std::filesystem::is_directory(dir, ec)) return true;
+  err << dir << ": cannot make the folder for the screenshots" << (ec ? " (" + ec.message() + ")" : std::string())
+      << "\n";
+  return false;
+}
 
 /// Measures the time between drawn frames on the steady clock.
 class FrameClock {
@@ -81,7 +109,7 @@ class WindowRun {
     if (feed_.recorder) recorder_.Finish(engine_.FrameCount());
     StopWatching();
     PrintEnd();
-    return failed_ ? 1 : 0;
+    return failed_ ? cli::kIncomplete : cli::kOk;
   }
 
  private:
@@ -89,33 +117,43 @@ class WindowRun {
     RegisterAllClasses();
     if (!(o_.scene.dt > 0.0 && o_.scene.dt <= 1.0)) {
       err_ << "--dt must be above 0 and at most 1 second\n";
-      return 2;
+      return cli::kBadInput;
     }
     if (auto bad = Trace::CheckWatches(o_.scene.watches); !bad.empty()) {
       for (const auto& b : bad) err_ << "--watch " << b << "\n";
-      return 2;
+      return cli::kBadInput;
     }
     SceneList list;
     int start = 0;
-    if (!BuildSceneList(o_.scene, list, start, err_)) return 2;
-    if (!o_.shotsDir.empty()) std::filesystem::create_directories(o_.shotsDir);
+    if (!BuildSceneList(o_.scene, list, start, err_)) return cli::kBadInput;
+    if (!o_.shotsDir.empty() && !MakeShotsFolder(o_.shotsDir, err_)) return cli::kBadInput;
+    if (const std::string why = NoDisplay(); !why.empty()) {
+      err_ << why << "\n";
+      return cli::kIncomplete;
+    }
     std::string error;
     window_ = Window::Open({o_.width, o_.height, "Barricade", true}, error);
     if (window_) renderer_ = FrameRenderer::Create(*window_, error);
     if (!renderer_) {
       err_ << error << "\n";
-      return 1;
+      return cli::kIncomplete;
     }
     out_ << "barricade: drawing with " << window_->Renderer() << "\n";
     InstallServices(engine_);
+    if (!o_.scene.skipChecks) CheckEveryLoad(engine_, err_);
     engine_.GetLog().SetEcho(true);
     engine_.SetSceneList(list);
     FollowWindowSize();
-    if (!LoadInput() || !StartOutputs(list, start)) return 2;
+    if (!LoadInput() || !StartOutputs(list, start)) return cli::kBadInput;
     StartShell(list);
     if (o_.title) return 0;
     shell_->Screens().PlayLevel(start);
-    return LoadLevel(start) ? 0 : 1;
+    std::vector<std::string> errors;
+    if (!engine_.LoadSceneNow(start, errors)) {
+      for (const auto& e : errors) err_ << e << "\n";
+      return cli::kBadInput;
+    }
+    return 0;
   }
 
   /// The save, the screens around the level, and the sound (silent without an audio device).
@@ -497,7 +535,7 @@ class WindowRun {
 int PlayInWindow(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.shotsDir.empty() && !(options.shotEvery > 0.0)) {
     err << "--shot-every must be above 0 seconds\n";
-    return 2;
+    return cli::kBadInput;
   }
   // The engine's objects go before the window's context does: the run object is freed first.
   auto run = std::make_unique<WindowRun>(options, out, err);

@@ -43,6 +43,8 @@ struct RunSummary {
   int badges = 0;
   int shuffles = 0;
   int swipes = -1;  ///< the bot's swipes; -1 when no bot played
+  int stopSignal = 0;        ///< the signal that stopped the run early, or 0
+  bool writeFailed = false;  ///< the trace or the reports could not all be written
 };
 
 /// The level's state now: won or lost once the controller has decided and that end screen shows.

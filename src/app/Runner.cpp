@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -8,7 +10,9 @@
 
 #include "GameClasses.h"
 #include "app/Bot.h"
+#include "app/ExitCodes.h"
 #include "app/LevelChecks.h"
+#include "app/StopSignal.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "platform/Engine.h"
@@ -17,6 +21,7 @@
 #include "platform/SceneList.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
@@ -55,8 +60,8 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
     startIndex = o.level < 0 ? 0 : o.level;
     return true;
   }
-  if (!fs::exists(o.sceneFile)) {
-    err << o.sceneFile << ": no such file\n";
+  if (std::error_code ec; !fs::is_regular_file(o.sceneFile, ec)) {
+    err << UnreadableFile(o.sceneFile) << "\n";
     return false;
   }
   startIndex = haveList ? list.IndexOfFile(o.sceneFile) : -1;
@@ -89,6 +94,21 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
   return true;
 }
 
+bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err) {
+  bool ok = true;
+  for (const std::string& text : given) {
+    FieldOverride o;
+    std::string error;
+    if (ParseOverride(text, o, error)) {
+      out.push_back(std::move(o));
+    } else {
+      err << error << "\n";
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 bool MakePointerSource(const RunOptions& o, PointerFeed& source, std::ostream& err) {
   if (o.bot) source.bot = std::make_unique<Bot>(o.seed);
   if (o.inputFile.empty()) return true;
@@ -112,8 +132,10 @@ bool StartRecording(const RunOptions& o, const SceneList& list, int start, Repla
   return false;
 }
 
-/// Frames until the duration, or with --until-end until the end screen is up, at most the cap.
-void RunFrames(const RunOptions& o, Engine& engine, PointerFeed& pointer) {
+/// Frames until the duration, or with --until-end until the end screen is up, at most the cap;
+/// or until `stop` says so at the end of a frame.
+template <class Stop>
+void RunFrames(const RunOptions& o, Engine& engine, PointerFeed& pointer, Stop&& stop) {
   const double limit = o.duration >= 0.0 ? o.duration : o.maxTime;
   const bool stopAtEnd = o.untilEnd && o.duration < 0.0;
   // Compare frame counts, not summed times, so a 5 s run at 1/60 s is exactly 300 frames.
@@ -122,7 +144,29 @@ void RunFrames(const RunOptions& o, Engine& engine, PointerFeed& pointer) {
     pointer.BeforeFrame(engine, o.dt);
     engine.Frame(o.dt);
     if (stopAtEnd && LevelOutcome(engine) != Outcome::running) break;
+    if (stop()) break;
   }
+}
+
+/// Says which file could not be written and why; false if any.
+bool ReportWriteErrors(const RunOptions& o, Trace* trace, std::ofstream& traceFile, Engine& engine, std::ostream& err) {
+  bool ok = true;
+  std::string traceError = trace && !trace->Finish() ? trace->WriteError() : std::string();
+  if (traceError.empty() && traceFile.is_open()) {
+    errno = 0;
+    traceFile.close();
+    if (traceFile.fail()) traceError = errno ? std::strerror(errno) : "closing it failed";
+  }
+  if (!traceError.empty()) {
+    err << (o.traceFile.empty() ? std::string("the trace") : o.traceFile) << ": cannot write the trace: " << traceError
+        << " (stopped at frame " << engine.FrameCount() << ")\n";
+    ok = false;
+  }
+  if (const std::string& e = Services::Of(engine).WriteError(); !e.empty()) {
+    err << o.eventsFile << ": cannot write the reports: " << e << " (stopped at frame " << engine.FrameCount() << ")\n";
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -138,6 +182,9 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   if (!BuildSceneList(o, list, start, err)) return std::nullopt;
   PointerFeed pointer;
   if (!MakePointerSource(o, pointer, err)) return std::nullopt;
+  std::vector<FieldOverride> overrides;
+  if (!ParseOverrides(o.overrides, overrides, err)) return std::nullopt;
+
   ReplayWriter recorder;
   if (!o.recordFile.empty() && !StartRecording(o, list, start, recorder, err)) return std::nullopt;
   if (!o.recordFile.empty()) pointer.recorder = &recorder;
@@ -147,7 +194,9 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
     engine.SetScreenSize(replay->screen.width, replay->screen.height);
     pointer.replay = std::make_unique<ReplayPlayer>(std::move(*replay));
   }
+  engine.Loader().SetOverrides(std::move(overrides));
   InstallServices(engine);
+  if (!o.skipChecks) CheckEveryLoad(engine, err);
   engine.GetLog().SetEcho(o.echoLog);
   engine.SetSceneList(list);
   if (!o.eventsFile.empty() && !Services::Of(engine).WriteTo(o.eventsFile)) {
@@ -170,26 +219,42 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   }
   RunCounter counter;
   engine.AddObserver(&counter);
+  for (EngineObserver* observer : o.observers) engine.AddObserver(observer);
+  const auto stopWatching = [&] {
+    engine.RemoveObserver(&counter);
+    if (trace) engine.RemoveObserver(trace.get());
+    for (EngineObserver* observer : o.observers) engine.RemoveObserver(observer);
+  };
   std::vector<std::string> errors;
   if (!engine.LoadSceneNow(start, errors)) {
     for (const auto& e : errors) err << e << "\n";
-    engine.RemoveObserver(&counter);
-    if (trace) engine.RemoveObserver(trace.get());
+    stopWatching();
     return std::nullopt;
   }
-  RunFrames(o, engine, pointer);
+  // A write that failed stops the run: nothing more could be recorded.
+  const auto writeFailed = [&] {
+    return (trace && !trace->WriteError().empty()) || !Services::Of(engine).WriteError().empty();
+  };
+  RunFrames(o, engine, pointer, [&] { return StopSignal() != 0 || writeFailed(); });
   if (pointer.recorder) recorder.Finish(engine.FrameCount());
-  engine.RemoveObserver(&counter);
-  if (trace) engine.RemoveObserver(trace.get());
+  stopWatching();
   RunSummary summary = Summarize(engine, counter);
   if (pointer.bot) summary.swipes = pointer.bot->Swipes();
+  summary.stopSignal = StopSignal();
+  summary.writeFailed = !ReportWriteErrors(o, trace.get(), traceFile, engine, err);
   return summary;
 }
 
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  InstallStopHandlers();
   const auto summary = PlayHeadless(o, err);
-  if (!summary) return 2;
+  if (!summary) return cli::kBadInput;
   PrintSummary(*summary, out);
+  if (summary->stopSignal) {
+    out << "stopped by " << StopSignalName(summary->stopSignal) << " at the end of frame " << summary->frames << "\n";
+    return 128 + summary->stopSignal;
+  }
+  if (summary->writeFailed) return cli::kIncomplete;
   if (o.untilEnd && o.duration < 0.0 && summary->outcome == Outcome::running)
     out << "stopped at the cap of " << o.maxTime << " s\n";
   return 0;
@@ -218,7 +283,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
   RegisterAllClasses();
   std::vector<std::string> files = filesIn;
   const bool shipped = files.empty();
-  if (shipped && !SceneFiles(levelsDir, files, err)) return 1;
+  if (shipped && !SceneFiles(levelsDir, files, err)) return cli::kBadInput;
   LevelLoader loader;
   std::vector<std::unique_ptr<SceneDesc>> loaded;
   int problems = 0;
@@ -233,9 +298,11 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
       report(errors);
       continue;
     }
-    const std::vector<std::string> more = CheckLevel(*scene);
-    report(more);
-    if (more.empty()) out << f << ": ok\n";
+    const LevelFindings findings = ReviewLevel(*scene);
+    for (const std::string& w : findings.warnings) err << w << "\n";
+    report(findings.errors);
+    if (findings.errors.empty())
+      out << f << ": ok" << (findings.warnings.empty() ? "" : " (with warnings)") << "\n";
     loaded.push_back(std::move(scene));
   }
   if (shipped) {
@@ -244,7 +311,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
     if (loaded.size() == files.size()) report(CheckTemplateLibraries((fs::path(levelsDir) / "templates").string(), levels));
   }
   if (problems) err << problems << (problems == 1 ? " error\n" : " errors\n");
-  return problems ? 1 : 0;
+  return problems ? cli::kCheckFailed : cli::kOk;
 }
 
 }  // namespace bc

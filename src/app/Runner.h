@@ -24,11 +24,15 @@ struct RunOptions {
   bool bot = false;                 ///< --bot: the bot plays the board
   std::string eventsFile;           ///< --events: outside-service reports as JSON lines
   bool echoLog = true;              ///< the debug log to stderr as well
+  bool skipChecks = false;          ///< --no-checks: load without the level checks of validate
   std::string recordFile;           ///< --record: write the run's pointer as a replay (docs/replays.md)
   std::string replayFile;           ///< --replay: play a recorded game (sets the scene, seed, step, length)
+  std::vector<std::string> overrides;  ///< --set Class.field=VALUE, for every level file read
+  std::vector<EngineObserver*> observers;  ///< watch the run too (not an option: batch sampling)
 };
 
 class SceneList;
+class EngineObserver;
 
 /// The scene list for a run: the game's list, or for a file outside it a list of that file alone,
 /// so that build indices still mean something. False (with the reason in `err`) when neither works.

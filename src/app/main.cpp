@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/CommandLine.h"
+#include "app/Batch.h"
 #include "app/Play.h"
 #include "app/Runner.h"
 
@@ -24,25 +26,32 @@ int Play(const bc::PlayOptions& play) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Barricade: a match-three puzzle that throws bombs at a zombie horde."};
+  CLI::App app{"Barricade: a match-three puzzle that throws bombs at a zombie horde.\n"
+               "Exit codes: 0 done, 1 validate found problems, 2 bad usage or input, 3 could not complete."};
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", bc::cli::VersionText(), "Print the program's version and exit");
 
   bc::RunOptions run;
   std::string levels;
   auto* runCmd = app.add_subcommand("run", "Play a scene headless, as fast as it can, and print a summary.");
   auto* sceneOpt = runCmd->add_option("--scene", run.sceneFile, "Level file to play");
   runCmd->add_option("--level", run.level, "Build index of the scene to play (0 is the first level)")
-      ->excludes(sceneOpt);
+      ->excludes(sceneOpt)
+      ->check(bc::cli::WholeNumber(0, 1 << 20));
   runCmd->add_option("--levels", levels, "Folder holding scenes.json (default: ./levels)");
-  runCmd->add_option("--seed", run.seed, "Seed of the random engine; the same seed gives the same run");
-  runCmd->add_option("--dt", run.dt, "Frame time in seconds (default 1/60)");
-  auto* durOpt = runCmd->add_option("--duration", run.duration, "Seconds of game time to run");
+  runCmd->add_option("--seed", run.seed, "Seed of the random engine; the same seed gives the same run")
+      ->check(bc::cli::Seed());
+  runCmd->add_option("--dt", run.dt, "Frame time in seconds (default 1/60)")->check(bc::cli::FrameTime());
+  auto* durOpt = runCmd->add_option("--duration", run.duration, "Seconds of game time to run")
+                     ->check(bc::cli::Seconds(0.0, false));
   runCmd->add_flag("--until-end", run.untilEnd, "Run until the level is decided (at most --max-time)")
       ->excludes(durOpt);
-  runCmd->add_option("--max-time", run.maxTime, "Cap of an --until-end run in seconds (default 900)");
+  runCmd->add_option("--max-time", run.maxTime, "Cap of an --until-end run in seconds (default 900)")
+      ->check(bc::cli::Seconds(0.0, true));
   auto* inputOpt =
       runCmd->add_option("--input", run.inputFile, "Play timed pointer events from this file (see docs/input.md)");
   runCmd->add_flag("--bot", run.bot, "Let the bot play the board (same seed, same game)")->excludes(inputOpt);
+  runCmd->add_flag("--no-checks", run.skipChecks, "Skip the level checks of validate (for experiments)");
   runCmd->add_option("--events", run.eventsFile, "Append the reports to the outside services to this file (JSON lines)");
   runCmd->add_option("--trace", run.traceFile, "Write the trace of the run (JSON lines) to this file");
   runCmd->add_option("--watch", run.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
@@ -50,6 +59,7 @@ int main(int argc, char** argv) {
   runCmd->add_option("--replay", run.replayFile, "Play a recorded game: its level, seed, step and pointer (docs/replays.md)")
       ->excludes(sceneOpt)->excludes(inputOpt)->excludes(durOpt)->excludes("--level")->excludes("--seed")
       ->excludes("--dt")->excludes("--bot")->excludes("--until-end")->excludes("--max-time");
+  runCmd->add_option("--set", run.overrides, "Give a designer field this value in every level, as Class.field=VALUE");
 
   std::vector<std::string> files;
   auto* validateCmd = app.add_subcommand("validate", "Check level files; exits non-zero on any error.");
@@ -60,16 +70,23 @@ int main(int argc, char** argv) {
   bc::PlayOptions play;
   auto* playCmd = app.add_subcommand("play", "Play in a window (the default with no subcommand).");
   auto* playSceneOpt = playCmd->add_option("--scene", play.scene.sceneFile, "Level file to play");
-  playCmd->add_option("--level", play.scene.level, "Build index of the scene to play")->excludes(playSceneOpt);
+  playCmd->add_option("--level", play.scene.level, "Build index of the scene to play")
+      ->excludes(playSceneOpt)
+      ->check(bc::cli::WholeNumber(0, 1 << 20));
   playCmd->add_option("--levels", levels, "Folder holding scenes.json (default: ./levels)");
-  playCmd->add_option("--seed", play.scene.seed, "Seed of the random engine");
-  playCmd->add_option("--duration", play.duration, "Close the window after this many seconds of game time");
+  playCmd->add_option("--seed", play.scene.seed, "Seed of the random engine")->check(bc::cli::Seed());
+  playCmd->add_option("--duration", play.duration, "Close the window after this many seconds of game time")
+      ->check(bc::cli::Seconds(0.0, false));
   playCmd->add_option("--shots", play.shotsDir, "Write PNG screenshots of the window to this folder");
-  playCmd->add_option("--shot-every", play.shotEvery, "Seconds of game time between screenshots (default 1)");
-  playCmd->add_option("--width", play.width, "Window width (default 540)")->check(CLI::PositiveNumber);
-  playCmd->add_option("--height", play.height, "Window height (default 960)")->check(CLI::PositiveNumber);
-  playCmd->add_option("--input", play.inputFile, "Play timed pointer events from this file (see docs/input.md)");
-  playCmd->add_flag("--bot", play.scene.bot, "Let the bot play the board, through the same pointer as a person");
+  playCmd->add_option("--shot-every", play.shotEvery, "Seconds of game time between screenshots (default 1)")
+      ->check(bc::cli::Seconds(0.0, true));
+  playCmd->add_option("--width", play.width, "Window width (default 540)")->check(bc::cli::WholeNumber(64, 8192));
+  playCmd->add_option("--height", play.height, "Window height (default 960)")->check(bc::cli::WholeNumber(64, 8192));
+  auto* playInputOpt =
+      playCmd->add_option("--input", play.inputFile, "Play timed pointer events from this file (see docs/input.md)");
+  playCmd->add_flag("--bot", play.scene.bot, "Let the bot play the board, through the same pointer as a person")
+      ->excludes(playInputOpt);
+  playCmd->add_flag("--no-checks", play.scene.skipChecks, "Skip the level checks of validate (for experiments)");
   playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
   playCmd->add_option("--dt", play.scene.dt, "Seconds of game time per game frame (default 1/60, as run)");
   playCmd->add_option("--record", play.scene.recordFile, "Write the game's pointer events as a replay (docs/replays.md)");
@@ -85,10 +102,12 @@ int main(int argc, char** argv) {
     cmd->add_flag("--no-save", play.noSave, "Keep progress and settings for this session only")->excludes(saveOpt);
   }
   app.add_option("--levels", levels, "Folder holding scenes.json (default: the installed or ./levels)");
+  bc::BatchCommand batch(app, levels);
 
-  CLI11_PARSE(app, argc, argv);
+  if (const auto stop = bc::cli::Parse(app, argc, argv)) return *stop;
 
   run.levelsDir = bc::FindLevelsDir(levels, argv[0]);
+  if (batch.Chosen()) return batch.Run(run.levelsDir, std::cout, std::cerr);
   if (*validateCmd) return bc::ValidateLevels(files, run.levelsDir, std::cout, std::cerr);
   if (*runCmd) return bc::RunHeadless(run, std::cout, std::cerr);
   play.scene.levelsDir = run.levelsDir;

@@ -59,8 +59,8 @@ void Board::Describe(ClassBuilder<Board>& c) {
   c.Field("isAutomaticGeneration", &Board::isAutomaticGeneration);
   c.Field("childs", &Board::childs);
   c.Field("currentSate", &Board::currentSate);
-  c.Field("width", &Board::width).Min(0);
-  c.Field("height", &Board::height).Min(0);
+  c.Field("width", &Board::width).Min(0).Max(kMaxSide);
+  c.Field("height", &Board::height).Min(0).Max(kMaxSide);
   c.Field("offset", &Board::offset);
   c.Field("tilePrefab", &Board::tilePrefab);
   c.Field("dots", &Board::dots);
@@ -76,6 +76,7 @@ void Board::Describe(ClassBuilder<Board>& c) {
   c.Field("granade", &Board::granade);
   c.Field("missile", &Board::missile);
   c.Field("bullet", &Board::bullet);
+  c.Observed("allDots", &Board::allDots);
   c.Operation("DestroyMatches", &Board::DestroyMatches);
   c.Validate([](const Board& board, const ComponentDesc&, const ObjectDesc& object, std::vector<std::string>& problems) {
     CheckPieceTemplates(board, problems);

@@ -23,6 +23,8 @@ class Board : public Behaviour {
  public:
   /// Consecutive shuffles that may all leave the board without a move before it stops trying.
   static constexpr int kMaxShuffles = 100;
+  /// The widest and tallest board a level may ask for (the shipped ones are at most 8).
+  static constexpr int kMaxSide = 32;
   /// Redraws of a piece template while it would complete a line at generation.
   static constexpr int kMaxRedraws = 100;
   static constexpr double kCollapseDelay = 0.9;

@@ -11,6 +11,7 @@ namespace bc {
 
 void FindMatches::Describe(ClassBuilder<FindMatches>& c) {
   c.Field("board", &FindMatches::board);
+  c.Observed("currentMatches", &FindMatches::currentMatches);
   c.Operation("FindAllMatches", &FindMatches::FindAllMatches);
 }
 

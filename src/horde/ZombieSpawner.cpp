@@ -40,7 +40,7 @@ void ZombieSpawner::Describe(ClassBuilder<ZombieSpawner>& c) {
   c.Field("Wave", &ZombieSpawner::Wave);
   c.Field("MaxWave", &ZombieSpawner::MaxWave);
   c.Field("spawning", &ZombieSpawner::spawning);
-  c.Field("noOfTRoops", &ZombieSpawner::noOfTRoops);
+  c.Field("noOfTRoops", &ZombieSpawner::noOfTRoops).Min(0).Max(kMaxTroops);
   c.Field("temp", &ZombieSpawner::temp);
   c.Field("targetXZPos", &ZombieSpawner::targetXZPos);
   c.Field("randomAimCircle", &ZombieSpawner::randomAimCircle);

@@ -21,6 +21,8 @@ class ZombieSpawner : public Behaviour {
  public:
   /// Seconds from the start of a wave to its zombies (first wave) or to its readiness (later ones).
   static constexpr double kWaveStartDelay = 2.0;
+  /// The most zombies one spawner may send per wave (the shipped levels send at most 5).
+  static constexpr int kMaxTroops = 200;
   /// Seconds between two zombies of a wave.
   static constexpr double kSpawnInterval = 0.2;
   /// The target draw needs two different wall points.

@@ -26,7 +26,7 @@ void Zombies::Describe(ClassBuilder<Zombies>& c) {
   c.Field("ragdoll", &Zombies::ragdoll);
   c.Field("attack", &Zombies::attack);
   c.Field("reachedTarget", &Zombies::reachedTarget);
-  c.Field("totalNoAnimations", &Zombies::totalNoAnimations);
+  c.Field("totalNoAnimations", &Zombies::totalNoAnimations).Min(0);
   c.Field("anim", &Zombies::anim);
 }
 

@@ -125,6 +125,7 @@ void Engine::RoutePointer() {
 SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
   auto owned = std::make_unique<SceneObject>(*this, ObjectTable::Get().Acquire(), std::move(name));
   SceneObject* object = owned.get();
+  object->creationNumber_ = ++objectsCreated_;
   object->storeIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   if (parent) {
@@ -132,6 +133,7 @@ SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
     parent->transform_.children_.push_back(object);
   }
   object->RefreshActiveInHierarchy();
+  for (EngineObserver* o : observers_) o->OnObjectCreated(*this, *object);
   return object;
 }
 
@@ -263,6 +265,7 @@ std::vector<SceneObject*> Engine::Instantiate(const std::vector<const ObjectDesc
       o->transform_.localPosition_ = d->position;
       o->transform_.localRotation_ = d->rotation;
       o->transform_.localScale_ = d->scale;
+      o->transform_.MarkDirty();
       nodes.push_back(o);
       for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) todo.push_back({&*it, o});
     }
@@ -377,6 +380,7 @@ void Engine::RemoveNow(SceneObject& root, bool notify) {
     auto& siblings = parent->transform_.children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &root));
     root.transform_.parent_ = nullptr;
+    root.transform_.MarkDirty();
   }
   if (pressed_.Get() && std::find(subtree.begin(), subtree.end(), pressed_.Get()) != subtree.end()) pressed_.Reset();
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) FreeObject(**it);
@@ -444,6 +448,7 @@ bool Engine::LoadSceneNow(int buildIndex, std::vector<std::string>& errors) {
 }
 
 void Engine::LoadSceneDesc(const SceneDesc& desc, int buildIndex, const std::string& name) {
+  for (EngineObserver* o : observers_) o->OnSceneUnloading(*this);
   ClearScene(true);
   activeSceneIndex_ = buildIndex;
   activeSceneName_ = name;

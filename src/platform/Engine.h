@@ -27,7 +27,11 @@ class Engine;
 class EngineObserver {
  public:
   virtual ~EngineObserver() = default;
+  /// A scene is about to replace the current one: every object not kept is still there.
+  virtual void OnSceneUnloading(Engine&) {}
   virtual void OnSceneLoaded(Engine&, int /*buildIndex*/, const std::string& /*name*/) {}
+  /// A new object exists (its name and parent are set; components and transform may follow).
+  virtual void OnObjectCreated(Engine&, SceneObject&) {}
   virtual void OnClone(Engine&, const Template&, SceneObject& /*clone*/) {}
   virtual void OnRemove(Engine&, SceneObject&) {}
   virtual void OnActiveChanged(Engine&, SceneObject&, bool /*active*/) {}
@@ -130,6 +134,12 @@ class Engine {
   }
   /// A live object by path ("Root/Child"), or nullptr.
   SceneObject* FindObject(std::string_view path) const;
+  /// Calls visit(SceneObject&) for every live object, in creation order.
+  template <class F>
+  void VisitObjects(F&& visit) const {
+    for (const auto& o : objects_)
+      if (o) visit(*o);
+  }
   /// Root objects in creation order.
   std::vector<SceneObject*> Roots() const;
   std::size_t ObjectCount() const { return objects_.size(); }
@@ -234,6 +244,7 @@ class Engine {
   int pendingSceneLoad_ = -1;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
+  long long objectsCreated_ = 0;
   std::vector<std::vector<Component*>> classLists_;
   std::map<int, std::vector<Behaviour*>> steppers_;  // by execution order, then creation order
   std::vector<Ref<Behaviour>> notStarted_;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/LevelLoader.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
@@ -37,7 +38,7 @@ class LineReader {
       : words_(words), width_(screenWidth), height_(screenHeight), held_(held) {}
 
   bool Read(InputEvent& e, std::string& problem) {
-    if (!ToNumber(words_[0], e.time) || e.time < 0.0) return Fail(problem, "expected a time in seconds (0 or more) first, got \"" + words_[0] + "\"");
+    if (!ToNumber(words_[0], e.time) || e.time < 0.0) return Fail(problem, "expected a time in seconds (0 or more) first, got \"" + Clipped(words_[0]) + "\"");
     if (words_.size() < 2) return Fail(problem, "expected an event after the time: press, move, release, tap or swipe");
     const std::string& kind = words_[1];
     at_ = 2;
@@ -47,8 +48,8 @@ class LineReader {
     else if (kind == "release") ok = ReadRelease(e, problem);
     else if (kind == "tap") ok = ReadTap(e, problem);
     else if (kind == "swipe") ok = ReadSwipe(e, problem);
-    else return Fail(problem, "unknown event \"" + kind + "\"; the events are press, move, release, tap and swipe");
-    if (ok && at_ < words_.size()) return Fail(problem, "unexpected \"" + words_[at_] + "\" after the " + kind + " event");
+    else return Fail(problem, "unknown event \"" + Clipped(kind) + "\"; the events are press, move, release, tap and swipe");
+    if (ok && at_ < words_.size()) return Fail(problem, "unexpected \"" + Clipped(words_[at_]) + "\" after the " + kind + " event");
     return ok;
   }
 
@@ -63,7 +64,7 @@ class LineReader {
     if (at_ + 2 > words_.size() || !ToNumber(words_[at_], x) || !ToNumber(words_[at_ + 1], y))
       return Fail(problem, std::string(what) + " needs a screen point: X Y in pixels");
     if (x < 0.0 || y < 0.0 || x > width_ || y > height_)
-      return Fail(problem, "screen point (" + words_[at_] + ", " + words_[at_ + 1] + ") is off the " +
+      return Fail(problem, "screen point (" + Clipped(words_[at_]) + ", " + Clipped(words_[at_ + 1]) + ") is off the " +
                                std::to_string(width_) + " x " + std::to_string(height_) + " screen");
     e.point = Vec2(static_cast<float>(x), static_cast<float>(y));
     at_ += 2;
@@ -122,12 +123,12 @@ class LineReader {
     else if (d == "down") e.direction = SwipeDirection::down;
     else if (d == "left") e.direction = SwipeDirection::left;
     else if (d == "right") e.direction = SwipeDirection::right;
-    else return Fail(problem, "unknown swipe direction \"" + d + "\"; the directions are up, down, left and right");
+    else return Fail(problem, "unknown swipe direction \"" + Clipped(d) + "\"; the directions are up, down, left and right");
     at_ += 3;
     if (at_ < words_.size()) {
       double length = 0.0;
       if (!ToNumber(words_[at_], length) || length <= 0.0)
-        return Fail(problem, "swipe length must be a number of world units above 0, got \"" + words_[at_] + "\"");
+        return Fail(problem, "swipe length must be a number of world units above 0, got \"" + Clipped(words_[at_]) + "\"");
       e.length = static_cast<float>(length);
       ++at_;
     }
@@ -145,6 +146,12 @@ class LineReader {
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, int screenWidth,
                                               int screenHeight, std::vector<std::string>& errors) {
+  // Past this many problems the rest are counted, not listed: a wrong file would bury the first ones.
+  constexpr int kMostListed = 50;
+  int problems = 0;
+  const auto problem = [&](std::string line) {
+    if (++problems <= kMostListed) errors.push_back(std::move(line));
+  };
   InputScript script;
   const std::size_t before = errors.size();
   bool held[2] = {false, false};
@@ -159,19 +166,20 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     if (words.empty()) continue;
     InputEvent e;
     e.line = lineNumber;
-    std::string problem;
-    if (!LineReader(words, screenWidth, screenHeight, held).Read(e, problem)) {
-      errors.push_back(file + ":" + std::to_string(lineNumber) + ": " + problem);
+    if (std::string what; !LineReader(words, screenWidth, screenHeight, held).Read(e, what)) {
+      problem(file + ":" + std::to_string(lineNumber) + ": " + what);
       continue;
     }
     if (!script.events_.empty() && e.time < script.events_.back().time) {
-      errors.push_back(file + ":" + std::to_string(lineNumber) + ": time " + words[0] +
-                       " is earlier than the event before it; events must be in time order");
+      problem(file + ":" + std::to_string(lineNumber) + ": time " + Clipped(words[0]) +
+              " is earlier than the event before it; events must be in time order");
       continue;
     }
     script.events_.push_back(e);
   }
-  if (errors.size() != before) return std::nullopt;
+  if (problems > kMostListed)
+    errors.push_back(file + ": " + std::to_string(problems - kMostListed) + " more problems not listed");
+  if (problems || errors.size() != before) return std::nullopt;
   return script;
 }
 
@@ -179,7 +187,7 @@ std::optional<InputScript> InputScript::Load(const std::string& path, int screen
                                              std::vector<std::string>& errors) {
   std::string text;
   if (!ReadTextFile(path, text)) {
-    errors.push_back(path + ": cannot read the input file");
+    errors.push_back(UnreadableFile(path));
     return std::nullopt;
   }
   return Parse(text, path, screenWidth, screenHeight, errors);

@@ -1,5 +1,7 @@
 #include "platform/LevelLoader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Component.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
@@ -52,9 +55,87 @@ const Component& Prototype(const ClassInfo& cls) {
 }
 
 std::string Shown(const json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
+  // Strings come out as the file has them, so a name that is not valid UTF-8 cannot throw here.
+  return Clipped(j.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+std::vector<std::string> Names(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
+
+std::vector<std::string> FieldNames(const ClassInfo& cls) {
+  std::vector<std::string> names{"type", "enabled"};
+  for (const FieldInfo& f : cls.fields) names.push_back(f.name);
+  return names;
+}
+
+std::vector<std::string> ClassNames() {
+  std::vector<std::string> names;
+  for (const auto& c : Registry::Get().Classes()) names.push_back(c->name);
+  return names;
+}
+
+/// Line and column (from 1) of a byte offset, for messages a person can find in an editor.
+std::string LineColumn(std::string_view text, std::size_t offset) {
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+/// Where arrays and objects first nest deeper than `limit`, or npos. A flat scan of the bytes
+/// (strings and comments skipped), so that no recursive code ever sees a file nested too deep.
+std::size_t TooDeepAt(std::string_view text, int limit) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && next == '/') {
+      i = text.find('\n', i);
+      if (i == std::string_view::npos) break;
+    } else if (c == '/' && next == '*') {
+      i = text.find("*/", i + 2);
+      if (i == std::string_view::npos) break;
+      ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+/// Where `token` first stands outside strings and comments, or npos.
+std::size_t FindToken(std::string_view text, std::string_view token) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && (next == '/' || next == '*')) {
+      i = next == '/' ? text.find('\n', i) : text.find("*/", i + 2);
+      if (i == std::string_view::npos) break;
+    } else if (text.compare(i, token.size(), token) == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+/// Every template a description's fields name, directly (not through other templates).
+void TemplatesNamed(const ObjectDesc& d, std::vector<const Template*>& out) {
+  for (const ComponentDesc& c : d.components)
+    for (const auto& entry : c.values) {
+      if (entry.first->kind != FieldKind::templ) continue;
+      if (entry.second.templ) out.push_back(entry.second.templ);
+      for (const FieldValue& e : entry.second.list)
+        if (e.templ) out.push_back(e.templ);
+    }
+  for (const ObjectDesc& child : d.children) TemplatesNamed(child, out);
 }
 
 std::string LimitText(const FieldInfo& f) {
@@ -70,14 +151,20 @@ std::string LimitText(const FieldInfo& f) {
   return t;
 }
 
+std::string LimitNumber() {
+  std::ostringstream ss;
+  ss << LevelLimits::kLargestNumber;
+  return ss.str();
+}
+
 std::string Expected(const FieldInfo& f) {
   switch (f.kind) {
     case FieldKind::boolean: return "true or false";
     case FieldKind::integer: return "an integer" + LimitText(f);
     case FieldKind::real: return "a number" + LimitText(f);
     case FieldKind::text: return "a text";
-    case FieldKind::vector3: return "three numbers [x, y, z]";
-    case FieldKind::rotation: return "Euler angles in degrees [x, y, z]";
+    case FieldKind::vector3: return "three numbers [x, y, z] within \u00b1" + LimitNumber();
+    case FieldKind::rotation: return "Euler angles in degrees [x, y, z] within \u00b1" + LimitNumber();
     case FieldKind::enumeration: {
       std::string names;
       for (const std::string& n : f.enumInfo->names) names += (names.empty() ? "\"" : ", \"") + n + "\"";
@@ -94,12 +181,37 @@ std::string Expected(const FieldInfo& f) {
   return "a value";
 }
 
+const std::vector<FieldOverride> kNoOverrides;
+
 /// Reads one level file (and, through includes, its template libraries) into a SceneDesc.
 class Parser {
  public:
-  Parser(SceneDesc& scene, std::vector<std::string>& errors) : scene_(scene), errors_(errors) {}
+  Parser(SceneDesc& scene, std::vector<std::string>& errors, const std::vector<FieldOverride>& overrides = kNoOverrides)
+      : scene_(scene), errors_(errors), overrides_(overrides), overrideUsed_(overrides.size(), false) {}
+
+  /// Reads an override's value as the field's; errors read "--set Class.field=VALUE: value: ...".
+  bool ReadOverrideValue(const FieldOverride& o, const FieldInfo& f, FieldValue& v) {
+    return ReadField(OverrideJson(o), f, false, v, "--set " + o.Text(), "value");
+  }
+
+  /// A value given as JSON, or else taken as a bare text.
+  static json OverrideJson(const FieldOverride& o) {
+    json j = json::parse(o.value, nullptr, false);
+    return j.is_discarded() ? json(o.value) : j;
+  }
 
   void ParseLevel(std::string_view text, const std::string& file) {
+    // The JSON library reports its own problems (numbers too large for a double, text that is not
+    // UTF-8, ...) as exceptions: each becomes an error of this file, never an abort.
+    try {
+      ParseLevelUnguarded(text, file);
+    } catch (const json::exception& e) {
+      Error(file, "/", std::string("cannot be read: ") + e.what());
+    }
+  }
+
+ private:
+  void ParseLevelUnguarded(std::string_view text, const std::string& file) {
     json doc;
     if (!ParseJson(text, file, doc)) return;
     if (!doc.is_object()) return Error(file, "/", "expected a level: an object with \"objects\"");
@@ -108,11 +220,15 @@ class Parser {
       auto section = Sections().find(key);
       if (section == Sections().end()) {
         std::string known = "\"name\", \"include\", \"templates\", \"objects\"";
-        for (const auto& [name, check] : Sections()) known += ", \"" + name + "\"";
-        Error(file, "/" + key, "unknown key; a level has " + known);
+        std::vector<std::string> knownNames = Names({"name", "include", "templates", "objects"});
+        for (const auto& [name, check] : Sections()) {
+          known += ", \"" + name + "\"";
+          knownNames.push_back(name);
+        }
+        Error(file, "/" + Clipped(key), "unknown key" + DidYouMean(key, knownNames) + "; a level has " + known);
         continue;
       }
-      const std::string sectionText = value.dump();
+      const std::string sectionText = value.dump(-1, ' ', false, json::error_handler_t::replace);
       std::vector<std::string> problems;
       if (section->second) section->second(sectionText, problems);
       Report(file, "/" + key, "", problems);
@@ -141,10 +257,11 @@ class Parser {
       Error(file, "/", "a level needs \"objects\"");
     }
     ResolveTemplateNames();
+    CheckTemplateChains();
     for (Scope& s : scopes_) ResolveScope(s);
+    ReportUnusedOverrides(file);
   }
 
- private:
   /// Objects whose references resolve among themselves: the scene, or one template.
   struct Scope {
     std::string file;
@@ -173,18 +290,31 @@ class Parser {
   }
 
   bool ParseJson(std::string_view text, const std::string& file, json& out) {
+    if (text.size() > LevelLimits::kMaxFileBytes) {
+      Error(file, "/", "the file holds " + std::to_string(text.size()) + " bytes; a level file may hold at most " +
+                           std::to_string(LevelLimits::kMaxFileBytes));
+      return false;
+    }
+    if (const std::size_t deep = TooDeepAt(text, LevelLimits::kMaxNesting); deep != std::string_view::npos) {
+      Error(file, LineColumn(text, deep),
+            "lists and objects nest deeper than " + std::to_string(LevelLimits::kMaxNesting) + " levels");
+      return false;
+    }
     try {
       out = json::parse(text.begin(), text.end(), nullptr, true, true);
       return true;
     } catch (const json::parse_error& e) {
-      // Turn the byte offset into a line and column a person can find.
-      std::size_t line = 1, col = 1;
-      for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
-      }
       std::string what = e.what();
       if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-      Error(file, "line " + std::to_string(line) + ", column " + std::to_string(col), "not valid JSON: " + what);
+      Error(file, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0), "not valid JSON: " + ValidUtf8(Clipped(what, 200)));
+      return false;
+    } catch (const json::exception& e) {
+      // Such as a number too large for a double: the message quotes the token, which finds it.
+      const std::string what = e.what();
+      std::size_t at = std::string_view::npos;
+      if (const auto open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open + 1)
+        at = FindToken(text, what.substr(open + 1, close - open - 1));
+      Error(file, at == std::string_view::npos ? "/" : LineColumn(text, at), "not valid JSON: " + Clipped(what, 200));
       return false;
     }
   }
@@ -211,7 +341,7 @@ class Parser {
       visiting_.insert(canon);
       std::string text;
       if (!ReadTextFile(path, text)) {
-        Error(file, where, "cannot read template file " + path);
+        Error(file, where, "cannot read the template file: " + UnreadableFile(path));
         continue;
       }
       json lib;
@@ -222,7 +352,8 @@ class Parser {
       }
       for (auto& [key, value] : lib.items())
         if (key != "include" && key != "templates")
-          Error(path, "/" + key, "unknown key; a template library has \"include\" and \"templates\"");
+          Error(path, "/" + Clipped(key), "unknown key" + DidYouMean(key, Names({"include", "templates"})) +
+                                              "; a template library has \"include\" and \"templates\"");
       ParseIncludes(lib, path);
       ParseTemplates(lib, path);
     }
@@ -256,6 +387,12 @@ class Parser {
       Error(file, parentWhere, "expected an object, got " + Shown(j));
       return false;
     }
+    if (++objectCount_ > LevelLimits::kMaxObjects) {
+      if (objectCount_ == LevelLimits::kMaxObjects + 1)
+        Error(file, parentWhere, "more than " + std::to_string(LevelLimits::kMaxObjects) +
+                                     " objects (templates and their parts included); a level may hold at most that many");
+      return false;
+    }
     out.name = fallbackName;
     if (j.contains("name")) {
       if (j["name"].is_string()) out.name = j["name"].get<std::string>();
@@ -273,7 +410,7 @@ class Parser {
       } else if (key == "position" || key == "scale" || key == "rotation") {
         Vec3 v;
         if (!ReadVec3(value, v)) {
-          Error(file, where + "." + key, "expected three numbers [x, y, z], got " + Shown(value));
+          Error(file, where + "." + key, "expected three numbers [x, y, z] within \u00b1" + LimitNumber() + ", got " + Shown(value));
           continue;
         }
         if (key == "position") out.position = v;
@@ -291,9 +428,11 @@ class Parser {
           if (ParseObject(c, file, where, "Object", child)) out.children.push_back(std::move(child));
         }
       } else {
-        Error(file, where + "." + key,
-              "unknown key; an object has \"name\", \"tag\", \"active\", \"position\", \"rotation\", \"scale\", "
-              "\"components\" and \"children\"");
+        Error(file, where + "." + Clipped(key),
+              "unknown key" +
+                  DidYouMean(key, Names({"name", "tag", "active", "position", "rotation", "scale", "components", "children"})) +
+                  "; an object has \"name\", \"tag\", \"active\", \"position\", \"rotation\", \"scale\", "
+                  "\"components\" and \"children\"");
       }
     }
     return true;
@@ -302,11 +441,14 @@ class Parser {
   static bool ReadVec3(const json& j, Vec3& v) {
     if (!j.is_array() || j.size() != 3) return false;
     for (int k = 0; k < 3; ++k) {
-      if (!j[static_cast<std::size_t>(k)].is_number()) return false;
-      v[k] = j[static_cast<std::size_t>(k)].get<float>();
+      const json& e = j[static_cast<std::size_t>(k)];
+      if (!e.is_number() || !WithinLimit(e.get<double>())) return false;
+      v[k] = e.get<float>();
     }
     return true;
   }
+
+  static bool WithinLimit(double d) { return std::isfinite(d) && std::fabs(d) <= LevelLimits::kLargestNumber; }
 
   static std::string Label(const ObjectDesc& d, std::size_t componentIndex) {
     const ClassInfo* cls = d.components[componentIndex].cls;
@@ -328,7 +470,7 @@ class Parser {
       const std::string type = cj["type"].get<std::string>();
       const ClassInfo* cls = Registry::Get().Find(type);
       if (!cls) {
-        Error(file, at, "unknown component class \"" + type + "\"");
+        Error(file, at, "unknown component class \"" + Clipped(type) + "\"" + DidYouMean(type, ClassNames()));
         continue;
       }
       ComponentDesc cd;
@@ -336,6 +478,7 @@ class Parser {
       out.components.push_back(std::move(cd));
       ComponentDesc& c = out.components.back();
       const std::string label = where + "/" + Label(out, out.components.size() - 1);
+      const std::size_t errorsBefore = errors_.size();
       for (auto& [key, value] : cj.items()) {
         if (key == "type") continue;
         if (key == "enabled") {
@@ -345,14 +488,44 @@ class Parser {
         }
         const FieldInfo* f = cls->FindField(key);
         if (!f) {
-          Error(file, label + "." + key, "no field \"" + key + "\" on " + cls->name);
+          Error(file, label + "." + Clipped(key),
+                "no field \"" + Clipped(key) + "\" on " + cls->name + DidYouMean(key, FieldNames(*cls)));
           continue;
         }
         FieldValue v;
         if (ReadField(value, *f, false, v, file, label + "." + key)) c.values.emplace_back(f, std::move(v));
       }
+      ApplyOverrides(c, type, file, label);
       CheckRequired(c, file, label);
+      // The class's own checks would see the defaults in place of the refused values and report
+      // the same problem a second time: one problem, one line.
+      if (errors_.size() != errorsBefore) refusedComponents_.insert(file + "\n" + label);
     }
+  }
+
+  /// Overrides of this class replace the file's values, checked as if the file gave them.
+  void ApplyOverrides(ComponentDesc& c, const std::string& type, const std::string& file, const std::string& label) {
+    for (std::size_t k = 0; k < overrides_.size(); ++k) {
+      const FieldOverride& o = overrides_[k];
+      if (o.className != type) continue;
+      overrideUsed_[k] = true;
+      const FieldInfo* f = c.cls->FindField(o.field);
+      if (!f) {
+        Error(file, label + "." + o.field, "--set " + o.Text() + ": no field \"" + o.field + "\" on " + type);
+        continue;
+      }
+      FieldValue v;
+      if (!ReadField(OverrideJson(o), *f, false, v, file, label + "." + o.field + " (--set)")) continue;
+      std::erase_if(c.values, [f](const auto& given) { return given.first == f; });
+      c.values.emplace_back(f, std::move(v));
+    }
+  }
+
+  void ReportUnusedOverrides(const std::string& file) {
+    for (std::size_t k = 0; k < overrides_.size(); ++k)
+      if (!overrideUsed_[k])
+        Error(file, "/", "--set " + overrides_[k].Text() + ": no " + overrides_[k].className +
+                             " in this level or its templates");
   }
 
   /// Fields the game uses without a check must be given, and not as null or an empty list.
@@ -412,12 +585,21 @@ class Parser {
       case FieldKind::real: {
         if (!j.is_number()) return bad();
         const double d = j.get<double>();
+        if (!WithinLimit(d)) {
+          Error(file, where, "expected a number within \u00b1" + LimitNumber() + ", got " + Shown(j));
+          return false;
+        }
         if ((f.min && d < *f.min) || (f.max && d > *f.max)) return bad();
         v.f = static_cast<float>(d);
         return true;
       }
       case FieldKind::text:
         if (!j.is_string()) return bad();
+        if (j.get_ref<const std::string&>().size() > LevelLimits::kLongestText) {
+          Error(file, where, "a text of " + std::to_string(j.get_ref<const std::string&>().size()) +
+                                 " characters; texts may hold at most " + std::to_string(LevelLimits::kLongestText));
+          return false;
+        }
         v.s = j.get<std::string>();
         return true;
       case FieldKind::vector3:
@@ -469,21 +651,75 @@ class Parser {
     for (ObjectDesc& child : d.children) ForEachValue(child, visit);
   }
 
+  std::vector<std::string> TemplateNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, t] : scene_.templates) names.push_back(name);
+    return names;
+  }
+
+  /// Template fields name templates of the scene; a missing one is reported at the field.
   void ResolveTemplateNames() {
-    auto resolve = [&](const std::string& file, const std::string& where, ObjectDesc& root) {
-      ForEachValue(root, [&](const FieldInfo& f, FieldValue& v) {
-        if (f.kind != FieldKind::templ) return;
-        auto one = [&](FieldValue& e) {
-          if (e.s.empty()) return;
-          e.templ = scene_.FindTemplate(e.s);
-          if (!e.templ) Error(file, where, "field \"" + f.name + "\": no template named \"" + e.s + "\"");
-        };
-        if (v.isList) for (FieldValue& e : v.list) one(e);
-        else one(v);
-      });
-    };
-    for (Scope& s : scopes_)
-      for (ObjectDesc* r : s.roots) resolve(s.file, s.prefix, *r);
+    const std::vector<std::string> known = TemplateNames();
+    for (Scope& s : scopes_) {
+      std::vector<Node> nodes;
+      for (ObjectDesc* r : s.roots) CollectNodes(*r, "", s.templ ? s.prefix : s.prefix + "/" + r->name, nodes);
+      for (Node& node : nodes)
+        for (std::size_t k = 0; k < node.desc->components.size(); ++k) {
+          const std::string label = node.where + "/" + Label(*node.desc, k);
+          for (auto& entry : node.desc->components[k].values) {
+            const FieldInfo& f = *entry.first;
+            if (f.kind != FieldKind::templ) continue;
+            auto one = [&](FieldValue& e, const std::string& at) {
+              if (e.s.empty()) return;
+              e.templ = scene_.FindTemplate(e.s);
+              if (e.templ) return;
+              Error(s.file, at, "no template named \"" + Clipped(e.s) + "\"" + DidYouMean(e.s, known));
+              refusedComponents_.insert(s.file + "\n" + label);
+            };
+            const std::string at = label + "." + f.name;
+            if (entry.second.isList)
+              for (std::size_t e = 0; e < entry.second.list.size(); ++e)
+                one(entry.second.list[e], at + "[" + std::to_string(e) + "]");
+            else
+              one(entry.second, at);
+          }
+        }
+    }
+  }
+
+  /// A template may name templates that name templates, to a bounded depth and never in a loop:
+  /// a clone that (through others) clones itself never ends.
+  void CheckTemplateChains() {
+    std::map<const Template*, std::vector<const Template*>> named;
+    for (const auto& [name, t] : scene_.templates) TemplatesNamed(t->root, named[t.get()]);
+    for (const auto& [name, t] : scene_.templates) {
+      std::vector<const Template*> chain{t.get()};
+      if (!LongestChain(named, chain)) {
+        std::string shown;
+        for (const Template* c : chain) shown += (shown.empty() ? "" : " \u2192 ") + c->name;
+        Error(t->file, "/templates/" + name,
+              (chain.size() > 1 && chain.front() == chain.back()
+                   ? "templates name each other in a loop: "
+                   : "templates name templates more than " + std::to_string(LevelLimits::kMaxTemplateDepth) +
+                         " deep: ") +
+                  shown);
+      }
+    }
+  }
+
+  /// Depth-first along the names from chain.back(); false (with the offending chain left in
+  /// `chain`) on a loop back to the first template or a chain beyond the limit.
+  static bool LongestChain(const std::map<const Template*, std::vector<const Template*>>& named,
+                           std::vector<const Template*>& chain) {
+    if (chain.size() > static_cast<std::size_t>(LevelLimits::kMaxTemplateDepth)) return false;
+    const auto it = named.find(chain.back());
+    if (it == named.end()) return true;
+    for (const Template* next : it->second) {
+      chain.push_back(next);
+      if (next == chain.front() || !LongestChain(named, chain)) return false;
+      chain.pop_back();
+    }
+    return true;
   }
 
   void CollectNodes(ObjectDesc& d, const std::string& namePath, const std::string& where, std::vector<Node>& out) {
@@ -503,18 +739,26 @@ class Parser {
     std::unordered_map<std::string, int> byPath;
     for (std::size_t n = 0; n < nodes.size(); ++n) byPath.emplace(nodes[n].namePath, static_cast<int>(n));
     if (scope.templ) byPath["."] = 0;
+    std::vector<std::string> known;  // for suggestions, made at the first path that is not found
+    const auto knownPaths = [&]() -> const std::vector<std::string>& {
+      if (known.empty()) known = KnownPaths(byPath);
+      return known;
+    };
 
     for (Node& node : nodes) {
       for (std::size_t k = 0; k < node.desc->components.size(); ++k) {
         ComponentDesc& c = node.desc->components[k];
         const std::string label = node.where + "/" + Label(*node.desc, k);
-        for (auto& [field, value] : c.values) {
+        for (auto& entry : c.values) {
+          // Named, not a structured binding: clang 14 cannot capture bindings in the lambda below.
+          const FieldInfo* field = entry.first;
+          FieldValue& value = entry.second;
           if (field->kind != FieldKind::object && field->kind != FieldKind::component) continue;
           auto one = [&](FieldValue& e, const std::string& at) {
             if (e.s.empty()) return;
             auto it = byPath.find(e.s);
             if (it == byPath.end()) {
-              Error(scope.file, at, "no object at path \"" + e.s + "\"" +
+              Error(scope.file, at, "no object at path \"" + Clipped(e.s) + "\"" + DidYouMean(e.s, knownPaths()) +
                                         (scope.templ ? " inside template \"" + scope.templ->name + "\" (paths start below its root; \".\" is the root)"
                                                      : " (paths start at a root object's name)"));
               return;
@@ -536,6 +780,13 @@ class Parser {
     }
   }
 
+  static std::vector<std::string> KnownPaths(const std::unordered_map<std::string, int>& byPath) {
+    std::vector<std::string> paths;
+    for (const auto& [path, node] : byPath) paths.push_back(path);
+    std::sort(paths.begin(), paths.end());  // the same suggestion whatever the map's order
+    return paths;
+  }
+
   static bool Carries(const ObjectDesc& target, const FieldInfo& field) {
     for (const ComponentDesc& c : target.components)
       if (field.accepts(Prototype(*c.cls))) return true;
@@ -543,7 +794,7 @@ class Parser {
   }
 
   void RunClassCheck(const ComponentDesc& c, const ObjectDesc& owner, const std::string& file, const std::string& label) {
-    if (!c.cls->validate) return;
+    if (!c.cls->validate || refusedComponents_.count(file + "\n" + label)) return;
     std::unique_ptr<Component> probe = c.cls->create();
     for (const auto& [field, value] : c.values)
       if (field->kind != FieldKind::object && field->kind != FieldKind::component) field->set(*probe, value);
@@ -556,9 +807,48 @@ class Parser {
   std::vector<std::string>& errors_;
   std::set<std::string> visiting_;
   std::vector<Scope> scopes_;
+  std::set<std::string> refusedComponents_;  // "file\nplace" of components with a refused field
+  int objectCount_ = 0;
+  const std::vector<FieldOverride>& overrides_;
+  std::vector<bool> overrideUsed_;
 };
 
 }  // namespace
+
+bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error) {
+  const std::size_t dot = text.find('.');
+  const std::size_t eq = text.find('=');
+  if (dot == std::string_view::npos || eq == std::string_view::npos || dot > eq || dot == 0 || eq == dot + 1) {
+    error = "--set " + std::string(text) + ": expected Class.field=VALUE";
+    return false;
+  }
+  out.className = std::string(text.substr(0, dot));
+  out.field = std::string(text.substr(dot + 1, eq - dot - 1));
+  out.value = std::string(text.substr(eq + 1));
+  const ClassInfo* cls = Registry::Get().Find(out.className);
+  if (!cls) {
+    error = "--set " + out.Text() + ": unknown component class \"" + out.className + "\"";
+    return false;
+  }
+  const FieldInfo* f = cls->FindField(out.field);
+  if (!f) {
+    error = "--set " + out.Text() + ": no field \"" + out.field + "\" on " + out.className;
+    return false;
+  }
+  if (f->kind == FieldKind::object || f->kind == FieldKind::component || f->kind == FieldKind::templ) {
+    error = "--set " + out.Text() + ": " + out.className + "." + out.field +
+            " refers to a part of a level; set references in the level file";
+    return false;
+  }
+  SceneDesc scratch;
+  std::vector<std::string> errors;
+  FieldValue value;
+  if (!Parser(scratch, errors).ReadOverrideValue(out, *f, value)) {
+    error = errors.empty() ? "--set " + out.Text() + ": bad value" : errors.front();
+    return false;
+  }
+  return true;
+}
 
 void LevelLoader::RegisterSection(const std::string& name, SectionCheck check) {
   Sections()[name] = std::move(check);
@@ -579,9 +869,9 @@ std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::
                                               std::vector<std::string>& errors) const {
   auto scene = std::make_unique<SceneDesc>();
   scene->file = file;
-  scene->name = fs::path(file).stem().string();
+  scene->name = ValidUtf8(fs::path(file).stem().string());
   const std::size_t before = errors.size();
-  Parser(*scene, errors).ParseLevel(text, file);
+  Parser(*scene, errors, overrides_).ParseLevel(text, file);
   if (errors.size() == before)
     for (const auto& [name, check] : SceneChecks())
       if (check) check(*scene, errors);
@@ -592,7 +882,7 @@ std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::
 std::unique_ptr<SceneDesc> LevelLoader::ParseFile(const std::string& path, std::vector<std::string>& errors) const {
   std::string text;
   if (!ReadTextFile(path, text)) {
-    errors.push_back(path + ": cannot read the file");
+    errors.push_back(UnreadableFile(path));
     return nullptr;
   }
   return Parse(text, path, errors);
@@ -602,6 +892,11 @@ const SceneDesc* LevelLoader::LoadFile(const std::string& path, std::vector<std:
   if (auto it = cache_.find(path); it != cache_.end()) return it->second.get();
   std::unique_ptr<SceneDesc> scene = ParseFile(path, errors);
   if (!scene) return nullptr;
+  if (loadCheck_) {
+    const std::size_t before = errors.size();
+    loadCheck_(*scene, errors);
+    if (errors.size() != before) return nullptr;
+  }
   const SceneDesc* raw = scene.get();
   cache_.emplace(path, std::move(scene));
   return raw;

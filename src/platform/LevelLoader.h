@@ -1,6 +1,7 @@
 #pragma once
 // Level files: JSON (comments allowed) describing a scene's objects and the templates it clones.
 // The format is described in docs/levels.md.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,18 @@
 
 namespace bc {
 
+/// What a level file may hold at most (docs/levels.md, "Limits"). Far above what any level
+/// needs; they keep a damaged or hostile file from exhausting the stack, the memory or the time
+/// of whoever loads it.
+struct LevelLimits {
+  static constexpr std::size_t kMaxFileBytes = 16u << 20;  ///< 16 MiB of text
+  static constexpr int kMaxNesting = 128;                   ///< lists and objects inside each other
+  static constexpr int kMaxObjects = 20000;                 ///< objects, template parts included
+  static constexpr int kMaxTemplateDepth = 8;               ///< templates naming templates naming ...
+  static constexpr double kLargestNumber = 1e6;             ///< any number field or coordinate, either sign
+  static constexpr std::size_t kLongestText = 4096;         ///< a text field's characters
+};
+
 /// Checks a level file's service section (such as "physics"): gets the section as JSON text and
 /// adds "place: problem" lines (place relative to the section, e.g. "/layers[2]").
 using SectionCheck = std::function<void(const std::string& sectionJson, std::vector<std::string>& problems)>;
@@ -19,6 +32,22 @@ using SectionCheck = std::function<void(const std::string& sectionJson, std::vec
 /// the components, such as collider layers named in "physics"); adds complete
 /// "file: place: what is wrong" lines.
 using SceneCheck = std::function<void(const SceneDesc& scene, std::vector<std::string>& errors)>;
+
+/// A designer value given for every component of one class, as if each level file set it there
+/// (`--set WallHealth.healthDecreaseSpeed=1.5` on the command line).
+struct FieldOverride {
+  std::string className;
+  std::string field;
+  std::string value;  ///< JSON (1.5, true, [0, 1, 2], "text"), or a bare text
+
+  /// "Class.field=value", as it was given.
+  std::string Text() const { return className + "." + field + "=" + value; }
+};
+
+/// Reads "Class.field=VALUE" and checks it as the loader checks a level file's value: a known
+/// class and field, a value of the field's kind within its limits. References to objects and
+/// templates are refused: they name parts of one level. False with the reason in `error`.
+bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error);
 
 /// Reads level files into scene descriptions. A file with any error is refused whole, with every
 /// error listed as "file: place: what is wrong".
@@ -30,6 +59,15 @@ class LevelLoader {
   /// Adds (or, under the same name, replaces) a check run on every level read without errors.
   static void RegisterSceneCheck(const std::string& name, SceneCheck check);
 
+  /// A check of this loader alone, run by LoadFile on every file it reads without errors (the
+  /// command runs the designer's level checks this way); an error refuses the file.
+  void SetLoadCheck(SceneCheck check) { loadCheck_ = std::move(check); }
+
+  /// Values that replace the files' own (and the class defaults) in every file read from now on.
+  /// A file that holds no component of an override's class is refused: the override would do nothing.
+  void SetOverrides(std::vector<FieldOverride> overrides) { overrides_ = std::move(overrides); }
+  const std::vector<FieldOverride>& Overrides() const { return overrides_; }
+
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
   /// Reads level text as if it came from `file` (includes are found relative to it).
@@ -40,6 +78,9 @@ class LevelLoader {
 
  private:
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
+  SceneCheck loadCheck_;
+
+  std::vector<FieldOverride> overrides_;
 };
 
 /// The value a component description gives a field: the designer's, or else the class default.

@@ -39,6 +39,13 @@ const FieldInfo* ClassInfo::FindField(std::string_view fieldName) const {
   return nullptr;
 }
 
+const FieldInfo* ClassInfo::FindReadable(std::string_view fieldName) const {
+  if (const FieldInfo* f = FindField(fieldName)) return f;
+  for (const auto& f : observed)
+    if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
 const std::function<void(Component&)>* ClassInfo::FindOperation(std::string_view opName) const {
   for (const auto& [opNameHere, op] : operations)
     if (opNameHere == opName) return &op;

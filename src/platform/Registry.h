@@ -84,9 +84,14 @@ struct ClassInfo {
   /// file gives them) and the description of its object; adds "field: problem" lines.
   std::function<void(const Component&, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>&)> validate;
   std::vector<FieldInfo> fields;
+  /// State the game keeps at run time that the trace and inspectors may read but level files
+  /// never set (the board's grid of pieces, the current matches).
+  std::vector<FieldInfo> observed;
   std::vector<std::pair<std::string, std::function<void(Component&)>>> operations;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
+  /// A designer field, else an observed one.
+  const FieldInfo* FindReadable(std::string_view fieldName) const;
   const std::function<void(Component&)>* FindOperation(std::string_view opName) const;
 };
 
@@ -211,6 +216,33 @@ class ClassBuilder {
   /// A designer field: a member of T of a kind the loader knows, or a list of them.
   template <class M>
   FieldInfo& Field(std::string name, M T::*member) {
+    info_.fields.push_back(Describe(std::move(name), member));
+    return info_.fields.back();
+  }
+
+  /// Run-time state that can be read by name (traced, inspected) but not set by a level file.
+  template <class M>
+  void Observed(std::string name, M T::*member) {
+    info_.observed.push_back(Describe(std::move(name), member));
+  }
+
+  /// Checks across fields (or against the object's subtree) when a level file is loaded.
+  void Validate(
+      std::function<void(const T&, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>&)> check) {
+    info_.validate = [check = std::move(check)](const Component& c, const ComponentDesc& self, const ObjectDesc& d,
+                                                 std::vector<std::string>& problems) {
+      check(static_cast<const T&>(c), self, d, problems);
+    };
+  }
+
+  /// An operation that delayed calls and buttons can reach by name.
+  void Operation(std::string name, void (T::*op)()) {
+    info_.operations.emplace_back(std::move(name), [op](Component& c) { (static_cast<T&>(c).*op)(); });
+  }
+
+ private:
+  template <class M>
+  static FieldInfo Describe(std::string name, M T::*member) {
     FieldInfo f;
     f.name = std::move(name);
     if constexpr (IsVector<M>::value) {
@@ -241,25 +273,9 @@ class ClassBuilder {
         return detail::Load(static_cast<const T&>(c).*member, elem);
       };
     }
-    info_.fields.push_back(std::move(f));
-    return info_.fields.back();
+    return f;
   }
 
-  /// Checks across fields (or against the object's subtree) when a level file is loaded.
-  void Validate(
-      std::function<void(const T&, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>&)> check) {
-    info_.validate = [check = std::move(check)](const Component& c, const ComponentDesc& self, const ObjectDesc& d,
-                                                 std::vector<std::string>& problems) {
-      check(static_cast<const T&>(c), self, d, problems);
-    };
-  }
-
-  /// An operation that delayed calls and buttons can reach by name.
-  void Operation(std::string name, void (T::*op)()) {
-    info_.operations.emplace_back(std::move(name), [op](Component& c) { (static_cast<T&>(c).*op)(); });
-  }
-
- private:
   ClassInfo& info_;
 };
 

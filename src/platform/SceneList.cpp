@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/LevelLoader.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
@@ -31,7 +32,7 @@ int SceneList::IndexOfFile(const std::string& file) const {
 bool SceneList::Read(const std::string& path, SceneList& out, std::string& error) {
   std::string text;
   if (!ReadTextFile(path, text)) {
-    error = path + ": cannot read the scene list";
+    error = UnreadableFile(path);
     return false;
   }
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, true);

@@ -40,6 +40,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   }
   transform_.parent_ = parent;
   if (parent) parent->transform_.children_.push_back(this);
+  transform_.MarkDirty();
   if (keepWorld) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);
@@ -47,6 +48,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     transform_.localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                   ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                   ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    transform_.MarkDirty();
   }
   engine_.ObjectActiveChanged(*this, false);
 }

@@ -22,6 +22,9 @@ class SceneObject {
 
   Engine& GetEngine() const { return engine_; }
   ObjectId Id() const { return id_; }
+  /// Its creation number in the run (1, 2, ...): the id the trace names it by. Unlike Id(), never
+  /// reused and independent of memory layout.
+  long long CreationNumber() const { return creationNumber_; }
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -109,6 +112,7 @@ class SceneObject {
 
   Engine& engine_;
   ObjectId id_;
+  long long creationNumber_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;

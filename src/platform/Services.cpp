@@ -1,5 +1,8 @@
 #include "platform/Services.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -52,10 +55,12 @@ bool Services::WriteTo(const std::string& path) {
 
 void Services::Record(ServiceCall call) {
   engine_.NotifyReport(call.service, call.call, call.arguments);
-  if (file_) {
+  if (file_.is_open() && writeError_.empty()) {
     nlohmann::json line{{"t", engine_.Now()}, {"service", call.service}, {"call", call.call}, {"args", call.arguments}};
-    file_ << line.dump() << '\n';
+    errno = 0;
+    file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     file_.flush();
+    if (!file_) writeError_ = errno ? std::strerror(errno) : "the stream refused the write";
   }
   calls_.push_back(std::move(call));
 }

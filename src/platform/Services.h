@@ -38,6 +38,8 @@ class Services : public EngineSystem {
 
   /// Appends every later call to this file as a JSON line; false if it cannot be opened.
   bool WriteTo(const std::string& path);
+  /// Why the first write to that file failed; empty while every write went through.
+  const std::string& WriteError() const { return writeError_; }
   const std::vector<ServiceCall>& Calls() const { return calls_; }
 
  private:
@@ -46,6 +48,7 @@ class Services : public EngineSystem {
   Engine& engine_;
   std::vector<ServiceCall> calls_;
   std::ofstream file_;
+  std::string writeError_;
 };
 
 }  // namespace bc

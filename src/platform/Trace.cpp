@@ -1,133 +1,547 @@
 #include "platform/Trace.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
-#include <nlohmann/json.hpp>
+#include "platform/Animator.h"
+#include "platform/Wording.h"
 
 namespace bc {
 
-using json = nlohmann::json;
-
 namespace {
 
-json Vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
-
-json ValueJson(const FieldValue& v, const FieldInfo& f) {
-  if (v.isList) {
-    json a = json::array();
-    for (const FieldValue& e : v.list) a.push_back(ValueJson(e, f));
-    return a;
-  }
-  switch (v.kind) {
-    case FieldKind::boolean: return v.b;
-    case FieldKind::integer: return v.i;
-    case FieldKind::real: return v.f;
-    case FieldKind::text: return v.s;
-    case FieldKind::vector3: return Vec(v.v);
-    case FieldKind::rotation: return Vec(ToEulerDegrees(v.q));
-    case FieldKind::enumeration:
-      if (f.enumInfo && v.i >= 0 && static_cast<std::size_t>(v.i) < f.enumInfo->names.size())
-        return f.enumInfo->names[static_cast<std::size_t>(v.i)];
-      return v.i;
-    case FieldKind::object:
-    case FieldKind::component: return v.object ? json(v.object->Path()) : json(nullptr);
-    case FieldKind::templ: return v.templ ? json(v.templ->name) : json(nullptr);
-  }
-  return nullptr;
+/// A number's text gets ".0" when it would otherwise read as an integer, so reals stay reals.
+void MarkReal(std::string& out, std::size_t from) {
+  if (out.find_first_of(".e", from) == std::string::npos) out += ".0";
 }
 
-bool SplitWatch(const std::string& w, std::string& cls, std::string& field) {
-  const std::size_t dot = w.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == w.size()) return false;
-  cls = w.substr(0, dot);
-  field = w.substr(dot + 1);
-  return true;
+void AppendDouble(std::string& out, double value) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  const std::size_t from = out.size();
+  out.append(buf, end);
+  MarkReal(out, from);
+}
+
+void AppendInt(std::string& out, long long value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+void AppendString(std::string& out, std::string_view text) {
+  // Names from outside (file names, say) may not be UTF-8; the trace stays valid JSON anyway.
+  const std::string s = ValidUtf8(text);
+  out += '"';
+  for (const char ch : s) {
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (static_cast<unsigned char>(ch) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(ch));
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void Key(std::string& out, std::string_view key) {
+  out += ",\"";
+  out += key;
+  out += "\":";
+}
+
+void AppendVec(std::string& out, const Vec3& v) {
+  out += '[';
+  AppendFloat(out, v.x);
+  out += ',';
+  AppendFloat(out, v.y);
+  out += ',';
+  AppendFloat(out, v.z);
+  out += ']';
+}
+
+/// A quaternion as [w, x, y, z], the order Quat's constructor takes.
+void AppendQuat(std::string& out, const Quat& q) {
+  out += '[';
+  AppendFloat(out, q.w);
+  out += ',';
+  AppendFloat(out, q.x);
+  out += ',';
+  AppendFloat(out, q.y);
+  out += ',';
+  AppendFloat(out, q.z);
+  out += ']';
+}
+
+void AppendRotation(std::string& out, const Quat& q) {
+  out += "{\"euler\":";
+  AppendVec(out, ToEulerDegrees(q));
+  out += ",\"quaternion\":";
+  AppendQuat(out, q);
+  out += '}';
+}
+
+void AppendObjectId(std::string& out, const SceneObject* o) {
+  if (o) AppendInt(out, o->CreationNumber());
+  else out += "null";
+}
+
+void AppendValue(std::string& out, const FieldValue& v, const FieldInfo& f) {
+  if (v.isList) {
+    out += '[';
+    for (std::size_t k = 0; k < v.list.size(); ++k) {
+      if (k) out += ',';
+      AppendValue(out, v.list[k], f);
+    }
+    out += ']';
+    return;
+  }
+  switch (v.kind) {
+    case FieldKind::boolean: out += v.b ? "true" : "false"; return;
+    case FieldKind::integer: AppendInt(out, v.i); return;
+    case FieldKind::real: AppendFloat(out, v.f); return;
+    case FieldKind::text: AppendString(out, v.s); return;
+    case FieldKind::vector3: AppendVec(out, v.v); return;
+    case FieldKind::rotation: AppendRotation(out, v.q); return;
+    case FieldKind::enumeration:
+      if (f.enumInfo && v.i >= 0 && static_cast<std::size_t>(v.i) < f.enumInfo->names.size())
+        AppendString(out, f.enumInfo->names[static_cast<std::size_t>(v.i)]);
+      else
+        AppendInt(out, v.i);
+      return;
+    case FieldKind::object:
+    case FieldKind::component: AppendObjectId(out, v.object); return;
+    case FieldKind::templ:
+      if (v.templ) AppendString(out, v.templ->name);
+      else out += "null";
+      return;
+  }
+  out += "null";
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// What a watch name asks for, or why it cannot be watched.
+struct ParsedWatch {
+  std::string name;
+  const ClassInfo* cls = nullptr;
+  const FieldInfo* field = nullptr;
+  int reads = 0;  // a Trace::Reads value
+  std::string atPath;
+  long long atId = 0;
+  std::string problem;
+};
+
+constexpr std::string_view kTransformFields[] = {"position", "rotation", "scale"};
+
+ParsedWatch ParseWatch(const std::string& w) {
+  ParsedWatch p;
+  const std::size_t at = w.find('@');
+  const std::string spec = w.substr(0, at);
+  const std::size_t dot = spec.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) {
+    p.problem = "expected Class.field";
+    return p;
+  }
+  const std::string cls = spec.substr(0, dot);
+  const std::string field = spec.substr(dot + 1);
+  p.name = spec;
+  if (at != std::string::npos) {
+    const std::string target = w.substr(at + 1);
+    if (AllDigits(target) && target.size() < 18 && std::stoll(target) > 0) p.atId = std::stoll(target);
+    else if (!target.empty() && target.front() == '/') p.atPath = target;
+    else {
+      p.problem = "expected an object path (@/Board) or id (@417) after @, got \"" + target + "\"";
+      return p;
+    }
+  }
+  if (cls == "Transform") {
+    const auto* it = std::find(std::begin(kTransformFields), std::end(kTransformFields), field);
+    if (it == std::end(kTransformFields)) p.problem = "no field \"" + field + "\" on Transform (position, rotation, scale)";
+    else p.reads = 3 + static_cast<int>(it - std::begin(kTransformFields));
+    return p;
+  }
+  p.cls = Registry::Get().Find(cls);
+  if (!p.cls) p.problem = "no class \"" + cls + "\"";
+  else if ((p.field = p.cls->FindReadable(field))) p.reads = 0;
+  else if (field == "enabled") p.reads = 1;
+  else if (field == "state" && p.cls->typeIndex == TypeIndexOf<Animator>()) p.reads = 2;
+  else p.problem = "no field \"" + field + "\" on " + cls;
+  return p;
 }
 
 }  // namespace
 
-std::string FieldValueJson(const FieldValue& value, const FieldInfo& field) { return ValueJson(value, field).dump(); }
+void AppendFloat(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  if (value == 0.0f) value = 0.0f;  // -0 reads as 0 to people, and compares equal to it
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  const std::size_t from = out.size();
+  out.append(buf, end);
+  MarkReal(out, from);
+}
+
+std::string FieldValueJson(const FieldValue& value, const FieldInfo& field) {
+  std::string out;
+  AppendValue(out, value, field);
+  return out;
+}
 
 std::vector<std::string> Trace::CheckWatches(const std::vector<std::string>& watches) {
   std::vector<std::string> bad;
-  for (const std::string& w : watches) {
-    std::string cls, field;
-    if (!SplitWatch(w, cls, field)) {
-      bad.push_back(w + ": expected Class.field");
-      continue;
-    }
-    const ClassInfo* info = Registry::Get().Find(cls);
-    if (!info) bad.push_back(w + ": no class \"" + cls + "\"");
-    else if (!info->FindField(field)) bad.push_back(w + ": no field \"" + field + "\" on " + cls);
-  }
+  for (const std::string& w : watches)
+    if (ParsedWatch p = ParseWatch(w); !p.problem.empty()) bad.push_back(w + ": " + p.problem);
   return bad;
 }
 
 Trace::Trace(std::ostream& out, std::vector<std::string> watches) : out_(out) {
   for (const std::string& w : watches) {
-    std::string cls, field;
-    if (!SplitWatch(w, cls, field)) continue;
-    if (const ClassInfo* info = Registry::Get().Find(cls))
-      if (const FieldInfo* f = info->FindField(field)) watches_.push_back({info, f});
+    ParsedWatch p = ParseWatch(w);
+    if (!p.problem.empty()) continue;
+    Watch watch;
+    watch.name = p.name;
+    watch.cls = p.cls;
+    watch.field = p.field;
+    watch.reads = static_cast<Reads>(p.reads);
+    watch.atPath = p.atPath;
+    watch.atId = p.atId;
+    watches_.push_back(std::move(watch));
   }
 }
 
-void Trace::Write(const Engine& engine, std::string_view ev, const std::string& bodyJson) {
-  // Frame time to the microsecond keeps lines short and exact enough to read.
-  const double t = std::round(engine.Now() * 1e6) / 1e6;
-  out_ << "{\"t\":" << json(t).dump() << ",\"f\":" << engine.FrameCount() << ",\"ev\":\"" << ev << "\"";
-  if (!bodyJson.empty()) out_ << "," << bodyJson;
-  out_ << "}\n";
+Trace::~Trace() { Finish(); }
+
+// ---- Writing lines -----------------------------------------------------------------------------
+
+void Trace::Begin(double t, long long f, std::string_view ev, std::string& out) const {
+  // Frame time to the microsecond keeps lines short; `f` is the exact clock.
+  out += "{\"t\":";
+  AppendDouble(out, std::round(t * 1e6) / 1e6);
+  out += ",\"f\":";
+  AppendInt(out, f);
+  out += ",\"ev\":\"";
+  out += ev;
+  out += '"';
 }
 
-static std::string Body(const json& fields) {
-  std::string s = fields.dump();
-  return s.size() > 2 ? s.substr(1, s.size() - 2) : std::string();
+void Trace::Begin(const Engine& engine, std::string_view ev) { Begin(engine.Now(), engine.FrameCount(), ev, frame_); }
+
+void Trace::Flush() {
+  errno = 0;
+  std::size_t from = 0;
+  for (const Intro& intro : intros_) {
+    out_.write(frame_.data() + from, static_cast<std::streamsize>(intro.at - from));
+    out_ << intro.line;
+    from = intro.at;
+  }
+  out_.write(frame_.data() + from, static_cast<std::streamsize>(frame_.size() - from));
+  const bool wrote = !frame_.empty() || !intros_.empty();
+  frame_.clear();
+  intros_.clear();
+  if (wrote) out_.flush();
+  if (!out_ && writeError_.empty()) writeError_ = errno ? std::strerror(errno) : "the stream refused the write";
 }
 
-void Trace::OnSceneLoaded(Engine& e, int buildIndex, const std::string& name) {
-  lastValues_.clear();
-  Write(e, "scene", Body(json{{"index", buildIndex}, {"name", name}}));
+bool Trace::Finish() {
+  RenderIntros();
+  Flush();
+  return writeError_.empty();
 }
 
-void Trace::OnClone(Engine& e, const Template& templ, SceneObject& clone) {
-  SceneObject* parent = clone.GetTransform().Parent();
-  Write(e, "clone", Body(json{{"template", templ.name},
-                              {"name", clone.Name()},
-                              {"position", Vec(clone.GetTransform().Position())},
-                              {"parent", parent ? json(parent->Path()) : json(nullptr)}}));
+int Trace::TemplateId(const Template& templ) {
+  auto it = std::find(templates_.begin(), templates_.end(), &templ);
+  if (it == templates_.end()) it = templates_.insert(templates_.end(), &templ);
+  return static_cast<int>(it - templates_.begin()) + 1;
+}
+
+// ---- Objects -------------------------------------------------------------------------------------
+
+Trace::Intro Trace::IntroOf(const Engine& e, SceneObject& o) const {
+  Intro intro;
+  intro.at = frame_.size();
+  intro.object = Ref<SceneObject>(&o);
+  intro.id = o.CreationNumber();
+  intro.t = e.Now();
+  intro.f = e.FrameCount();
+  return intro;
+}
+
+void Trace::OnObjectCreated(Engine& e, SceneObject& o) {
+  intros_.push_back(IntroOf(e, o));
+}
+
+void Trace::OnClone(Engine&, const Template& templ, SceneObject& clone) {
+  for (auto it = intros_.rbegin(); it != intros_.rend(); ++it)
+    if (it->id == clone.CreationNumber()) {
+      it->templ = &templ;
+      return;
+    }
+}
+
+void Trace::RenderIntros() {
+  for (Intro& intro : intros_)
+    if (!intro.rendered) Render(intro);
+}
+
+void Trace::Render(Intro& intro) {
+  intro.rendered = true;
+  std::string& s = intro.line;
+  Begin(intro.t, intro.f, intro.templ ? "clone" : "object", s);
+  Key(s, "id");
+  AppendInt(s, intro.id);
+  if (intro.templ) {
+    Key(s, "template");
+    AppendString(s, intro.templ->name);
+    Key(s, "templateId");
+    AppendInt(s, TemplateId(*intro.templ));
+  }
+  if (const SceneObject* o = intro.object.Get()) {
+    const Transform& tr = o->GetTransform();
+    Key(s, "name");
+    AppendString(s, o->Name());
+    Key(s, "path");
+    AppendString(s, o->Path());
+    Key(s, "parent");
+    AppendObjectId(s, tr.Parent());
+    Key(s, "tag");
+    AppendString(s, o->Tag());
+    Key(s, "active");
+    s += o->ActiveSelf() ? "true" : "false";
+    Key(s, "position");
+    AppendVec(s, tr.Position());
+    const Quat rotation = tr.Rotation();
+    Key(s, "rotation");
+    AppendVec(s, ToEulerDegrees(rotation));
+    Key(s, "quaternion");
+    AppendQuat(s, rotation);
+    Key(s, "scale");
+    AppendVec(s, tr.LocalScale());
+    known_[intro.id] = {o->Name(), tr.Parent() ? tr.Parent()->CreationNumber() : 0};
+  }
+  s += "}\n";
+}
+
+void Trace::WriteIntroNow(const Engine& e, SceneObject& o) {
+  Intro intro = IntroOf(e, o);
+  Render(intro);
+  frame_ += intro.line;
+}
+
+void Trace::WriteRenamesAndReparents(const Engine& e) {
+  e.VisitObjects([&](SceneObject& o) {
+    const auto it = known_.find(o.CreationNumber());
+    if (it == known_.end()) return WriteIntroNow(e, o);  // made before the trace was attached
+    Known& k = it->second;
+    if (k.name != o.Name()) {
+      k.name = o.Name();
+      Begin(e, "rename");
+      Key(frame_, "id");
+      AppendInt(frame_, o.CreationNumber());
+      Key(frame_, "name");
+      AppendString(frame_, o.Name());
+      Key(frame_, "path");
+      AppendString(frame_, o.Path());
+      frame_ += "}\n";
+    }
+    const SceneObject* parent = o.GetTransform().Parent();
+    const long long parentId = parent ? parent->CreationNumber() : 0;
+    if (k.parent != parentId) {
+      k.parent = parentId;
+      Begin(e, "reparent");
+      Key(frame_, "id");
+      AppendInt(frame_, o.CreationNumber());
+      Key(frame_, "parent");
+      AppendObjectId(frame_, parent);
+      Key(frame_, "path");
+      AppendString(frame_, o.Path());
+      frame_ += "}\n";
+    }
+  });
+}
+
+void Trace::Forget(long long id) {
+  known_.erase(id);
+  for (Watch& w : watches_) w.last.erase(id);
 }
 
 void Trace::OnRemove(Engine& e, SceneObject& o) {
-  Write(e, "remove", Body(json{{"name", o.Name()}, {"tag", o.Tag()}, {"path", o.Path()}}));
+  // Removals come last in a frame: what was made in it has its final name and place by now.
+  RenderIntros();
+  Begin(e, "remove");
+  Key(frame_, "id");
+  AppendInt(frame_, o.CreationNumber());
+  Key(frame_, "name");
+  AppendString(frame_, o.Name());
+  Key(frame_, "path");
+  AppendString(frame_, o.Path());
+  Key(frame_, "tag");
+  AppendString(frame_, o.Tag());
+  frame_ += "}\n";
+  o.VisitSubtree(true, [&](const SceneObject& part) {
+    Forget(part.CreationNumber());
+    return true;
+  });
 }
 
 void Trace::OnActiveChanged(Engine& e, SceneObject& o, bool active) {
-  Write(e, "active", Body(json{{"path", o.Path()}, {"value", active}}));
+  Begin(e, "active");
+  Key(frame_, "id");
+  AppendInt(frame_, o.CreationNumber());
+  Key(frame_, "path");
+  AppendString(frame_, o.Path());
+  Key(frame_, "value");
+  frame_ += active ? "true" : "false";
+  frame_ += "}\n";
 }
 
-void Trace::OnLog(Engine& e, std::string_view line) { Write(e, "log", Body(json{{"text", std::string(line)}})); }
+// ---- Scenes, reports, log, pointer ---------------------------------------------------------------
+
+void Trace::OnSceneUnloading(Engine&) { RenderIntros(); }
+
+void Trace::OnSceneLoaded(Engine& e, int buildIndex, const std::string& name) {
+  // The old scene's objects went without remove lines; only the kept ones are still known.
+  std::unordered_map<long long, Known> kept;
+  std::string keptIds;
+  e.VisitObjects([&](SceneObject& o) {
+    if (auto it = known_.find(o.CreationNumber()); it != known_.end()) kept.insert(*it);
+    if (!keptIds.empty()) keptIds += ',';
+    AppendInt(keptIds, o.CreationNumber());
+  });
+  known_.swap(kept);
+  for (Watch& w : watches_) w.last.clear();
+  Begin(e, "scene");
+  Key(frame_, "index");
+  AppendInt(frame_, buildIndex);
+  Key(frame_, "name");
+  AppendString(frame_, name);
+  Key(frame_, "kept");
+  frame_ += '[' + keptIds + ']';
+  frame_ += "}\n";
+}
+
+void Trace::OnLog(Engine& e, std::string_view line) {
+  Begin(e, "log");
+  Key(frame_, "text");
+  AppendString(frame_, line);
+  frame_ += "}\n";
+}
 
 void Trace::OnReport(Engine& e, std::string_view service, std::string_view call, const std::vector<std::string>& args) {
-  Write(e, "report", Body(json{{"service", std::string(service)}, {"call", std::string(call)}, {"args", args}}));
+  Begin(e, "report");
+  Key(frame_, "service");
+  AppendString(frame_, service);
+  Key(frame_, "call");
+  AppendString(frame_, call);
+  Key(frame_, "args");
+  frame_ += '[';
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (k) frame_ += ',';
+    AppendString(frame_, args[k]);
+  }
+  frame_ += "]}\n";
 }
 
 void Trace::OnPointer(Engine& e, std::string_view kind, Vec2 screen, int button) {
-  Write(e, "pointer", Body(json{{"kind", std::string(kind)}, {"x", screen.x}, {"y", screen.y}, {"button", button}}));
+  Begin(e, "pointer");
+  Key(frame_, "kind");
+  AppendString(frame_, kind);
+  Key(frame_, "x");
+  AppendFloat(frame_, screen.x);
+  Key(frame_, "y");
+  AppendFloat(frame_, screen.y);
+  Key(frame_, "button");
+  AppendInt(frame_, button);
+  frame_ += "}\n";
 }
 
+// ---- Watched values ------------------------------------------------------------------------------
+
 void Trace::OnFrameEnd(Engine& e) {
-  for (const Watch& w : watches_) {
-    e.VisitType(w.cls->typeIndex, true, [&](Component& c) {
-      const std::string path = c.Object()->Path() + ":" + w.cls->name + "." + w.field->name;
-      std::string value = FieldValueJson(w.field->get(c), *w.field);
-      auto it = lastValues_.find(path);
-      if (it != lastValues_.end() && it->second == value) return true;
-      Write(e, "field", "\"path\":" + json(path).dump() + ",\"value\":" + value);
-      lastValues_[path] = std::move(value);
-      return true;
-    });
+  RenderIntros();
+  WriteRenamesAndReparents(e);
+  for (Watch& w : watches_) SampleWatch(e, w);
+  Flush();
+}
+
+bool Trace::Selects(const Watch& w, const SceneObject& o) const {
+  if (w.atId) return o.CreationNumber() == w.atId;
+  if (w.atPath.empty()) return true;
+  const std::string_view path = w.atPath;
+  const std::string_view last = path.substr(path.rfind('/') + 1);
+  return o.Name() == last && o.Path() == path;
+}
+
+void Trace::Offer(const Engine& e, Watch& w, const SceneObject& o, int componentIndex, std::string value) {
+  std::vector<std::string>& slots = w.last[o.CreationNumber()];
+  const auto k = static_cast<std::size_t>(componentIndex);
+  if (slots.size() <= k) slots.resize(k + 1);
+  if (slots[k] == value) return;
+  Begin(e, "field");
+  Key(frame_, "id");
+  AppendInt(frame_, o.CreationNumber());
+  if (componentIndex > 0) {
+    Key(frame_, "component");
+    AppendInt(frame_, componentIndex);
   }
+  Key(frame_, "path");
+  AppendString(frame_, o.Path());
+  Key(frame_, "field");
+  AppendString(frame_, w.name);
+  Key(frame_, "value");
+  frame_ += value;
+  frame_ += "}\n";
+  slots[k] = std::move(value);
+}
+
+void Trace::SampleWatch(Engine& e, Watch& w) {
+  std::string value;
+  if (!w.cls) {
+    e.VisitObjects([&](SceneObject& o) {
+      if (!Selects(w, o)) return;
+      value.clear();
+      const Transform& tr = o.GetTransform();
+      if (w.reads == Reads::position) AppendVec(value, tr.Position());
+      else if (w.reads == Reads::rotation) AppendRotation(value, tr.Rotation());
+      else AppendVec(value, tr.LocalScale());
+      Offer(e, w, o, 0, value);
+    });
+    return;
+  }
+  e.VisitType(w.cls->typeIndex, true, [&](Component& c) {
+    const SceneObject& o = *c.Object();
+    if (!Selects(w, o)) return true;
+    int index = 0;  // among the object's components of this class, for objects with several
+    for (const auto& other : o.Components()) {
+      if (other.get() == &c) break;
+      if (other->Class() == w.cls) ++index;
+    }
+    value.clear();
+    switch (w.reads) {
+      case Reads::field: AppendValue(value, w.field->get(c), *w.field); break;
+      case Reads::enabled: value = c.Enabled() ? "true" : "false"; break;
+      case Reads::animatorState: AppendString(value, static_cast<const Animator&>(c).CurrentState()); break;
+      default: break;
+    }
+    Offer(e, w, o, index, value);
+    return true;
+  });
 }
 
 }  // namespace bc

@@ -17,19 +17,26 @@ int Transform::SiblingIndex() const {
   return static_cast<int>(std::find(siblings.begin(), siblings.end(), owner_) - siblings.begin());
 }
 
-Vec3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  return parent_->GetTransform().TransformPoint(localPosition_);
+void Transform::MarkDirty() {
+  if (dirty_) return;  // its descendants are dirty already
+  dirty_ = true;
+  ++version_;
+  for (SceneObject* child : children_) child->GetTransform().MarkDirty();
 }
 
-Quat Transform::Rotation() const {
-  if (!parent_) return localRotation_;
-  return parent_->GetTransform().Rotation() * localRotation_;
-}
-
-Vec3 Transform::LossyScale() const {
-  if (!parent_) return localScale_;
-  return parent_->GetTransform().LossyScale() * localScale_;
+// The same sums as walking the chain each time, so cached and fresh values agree to the bit.
+void Transform::Refresh() const {
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    const Transform& p = parent_->GetTransform().Fresh();
+    worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * localPosition_);
+    worldRotation_ = p.worldRotation_ * localRotation_;
+    worldScale_ = p.worldScale_ * localScale_;
+  }
+  dirty_ = false;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
@@ -45,11 +52,11 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 
 void Transform::SetPosition(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->GetTransform().InverseTransformPoint(world) : world;
+  Assign(localPosition_, parent_ ? parent_->GetTransform().InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetTransform().Rotation()) * world) : world;
+  Assign(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->GetTransform().Rotation()) * world) : world);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/Math.h"
@@ -7,7 +9,8 @@ namespace bc {
 
 class SceneObject;
 
-/// Position, rotation and scale of an object relative to its parent; world values are derived.
+/// Position, rotation and scale of an object relative to its parent; world values are derived
+/// and kept until this transform, an ancestor's or the parent changes.
 class Transform {
  public:
   explicit Transform(SceneObject* owner) : owner_(owner) {}
@@ -24,14 +27,17 @@ class Transform {
   const Vec3& LocalPosition() const { return localPosition_; }
   const Quat& LocalRotation() const { return localRotation_; }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = q; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
+  void SetLocalRotation(const Quat& q) { Assign(localRotation_, q); }
+  void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
 
-  Vec3 Position() const;
-  Quat Rotation() const;
+  Vec3 Position() const { return Fresh().worldPosition_; }
+  Quat Rotation() const { return Fresh().worldRotation_; }
   /// World scale as the product of the scales up the chain (exact without rotated non-uniform scale).
-  Vec3 LossyScale() const;
+  Vec3 LossyScale() const { return Fresh().worldScale_; }
+  /// Moves on whenever the world pose may have changed since it was last read: a reader that
+  /// saw this number and then the pose has nothing new to read while the number stays.
+  std::uint64_t WorldVersion() const { return version_; }
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
@@ -54,12 +60,33 @@ class Transform {
  private:
   friend class SceneObject;
   friend class Engine;
+  /// This pose or its parent changed: the world values of this subtree are out of date.
+  void MarkDirty();
+  /// Writes a local value; the same bits again (an agent standing still) move nothing.
+  template <class V>
+  void Assign(V& local, const V& value) {
+    if (std::memcmp(&local, &value, sizeof(V)) == 0) return;
+    local = value;
+    MarkDirty();
+  }
+  const Transform& Fresh() const {
+    if (dirty_) Refresh();
+    return *this;
+  }
+  void Refresh() const;
+
   SceneObject* owner_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
+  // World values as of the last read; a dirty transform's descendants are all dirty too.
+  mutable Vec3 worldPosition_{0.0f};
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 worldScale_{1.0f};
+  mutable bool dirty_ = true;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace bc

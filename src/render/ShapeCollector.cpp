@@ -51,19 +51,19 @@ void ShapeCollector::AddSwipeArrow(const SceneObject& hand, Vec3 direction) {
   const SceneObject* parent = hand.GetTransform().Parent();
   const Mat4 rest = (parent ? PosedWorld(*parent) : Mat4(1.0f)) * LocalMatrix(hand.GetTransform());
   // Lying flat above the pieces' tops (the hand floats over the board), starting ahead of the
-  // fingertip so that the hand does not hide it, and reaching past the slide's end; in the
-  // hand's own units.
-  const Vec3 base(0.0f, -0.25f, 0.0f);
-  const float shaftStart = 0.3f, shaftEnd = 0.95f, headLength = 0.4f;
+  // fingertip so that the hand does not hide it, and reaching past the slide's end: about a
+  // cell and a half, in the hand's own units.
+  const Vec3 base(0.0f, -0.4f, 0.0f);
+  const float shaftStart = 0.5f, shaftEnd = 1.5f, headLength = 0.6f;
   const Vec3 side = glm::cross(kUp, direction);
   const Vec3 arrowColour(1.0f, 0.92f, 0.3f);
   const Mat4 flat(glm::vec4(side, 0.0f), glm::vec4(kUp, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(0, 0, 0, 1));
   const Mat4 shaft = glm::translate(rest, base + direction * ((shaftStart + shaftEnd) * 0.5f)) * flat;
-  Push(MeshKind::box, glm::scale(shaft, Vec3(0.24f, 0.05f, shaftEnd - shaftStart)), arrowColour);
+  Push(MeshKind::box, glm::scale(shaft, Vec3(0.38f, 0.06f, shaftEnd - shaftStart)), arrowColour);
   // The head: the cone's tip (+y of its mesh) turned to point along the direction, flattened.
   const Mat4 tipAlong(glm::vec4(side, 0.0f), glm::vec4(direction, 0.0f), glm::vec4(-kUp, 0.0f), glm::vec4(0, 0, 0, 1));
   const Mat4 head = glm::translate(rest, base + direction * (shaftEnd + headLength * 0.5f)) * tipAlong;
-  Push(MeshKind::cone, glm::scale(head, Vec3(0.55f, headLength, 0.06f)), arrowColour);
+  Push(MeshKind::cone, glm::scale(head, Vec3(0.88f, headLength, 0.08f)), arrowColour);
 }
 
 std::size_t ShapeCollector::Total() const {

@@ -121,9 +121,12 @@ void UiRenderer::DrawLabel(const UiElement& e, const LabelRestyle& restyle) {
 float UiRenderer::FittedFontSize(const UiElement& e, const std::string& text) const {
   // A line wider than its rectangle is drawn smaller, never spilling out of it (nor, as the
   // rectangles lie on the screen, off the screen's edges).
-  const float size = e.label->fontSize;
-  const float width = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
-  return width > e.rect.size.x && width > 0.0f ? size * e.rect.size.x / width : size;
+  return FitWidth(text, e.label->fontSize, e.rect.size.x);
+}
+
+float UiRenderer::FitWidth(const std::string& text, float size, float width) const {
+  const float wide = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+  return wide > width && wide > 0.0f ? size * width / wide : size;
 }
 
 void UiRenderer::Text(const std::string& text, Point centre, float size, Vec3 color) {
@@ -143,9 +146,10 @@ void UiRenderer::DrawPauseScreen() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), display, Colour(Vec3(0.02f, 0.02f, 0.05f), 0.6f));
   const float big = std::min(display.x * 0.16f, 96.0f);
-  Text("PAUSED", {display.x * 0.5f, display.y * 0.42f}, big, Vec3(1.0f, 0.85f, 0.3f));
-  Text("Tap the button, or press Esc or P, to go on", {display.x * 0.5f, display.y * 0.42f + big}, big * 0.26f,
-       Vec3(1.0f));
+  const float across = display.x * 0.9f;  // both lines keep clear of the window's sides
+  Text("PAUSED", {display.x * 0.5f, display.y * 0.42f}, FitWidth("PAUSED", big, across), Vec3(1.0f, 0.85f, 0.3f));
+  const char* hint = "Tap the button, or press Esc or P, to go on";
+  Text(hint, {display.x * 0.5f, display.y * 0.42f + big}, FitWidth(hint, big * 0.26f, across), Vec3(1.0f));
 }
 
 void UiRenderer::DrawPauseButton(const ScreenBox& box, bool paused) {

@@ -61,6 +61,8 @@ class UiRenderer {
   /// The font size for the label's text (as drawn this frame), shrunk so that it fits the width
   /// of its rectangle.
   float FittedFontSize(const UiElement& e, const std::string& text) const;
+  /// The font size, shrunk when needed, at which one line of text is at most `width` wide.
+  float FitWidth(const std::string& text, float size, float width) const;
   void Text(const std::string& text, Point centre, float size, Vec3 color);
 
   bool ready_ = false;

@@ -81,7 +81,7 @@ TEST_P(EndScreenButtons, ATapLoadsTheSceneAndSendsTheReports) {
   // The tap's frame: the press in frame 3000, the release (the click) in frame 3001.
   EXPECT_THAT(run.trace, HasSubstr("{\"t\":50.016667,\"f\":3001,\"ev\":\"scene\"," + std::string(p.sceneLoaded)));
   // The filter hides the press from the game: no piece under the button is pressed.
-  EXPECT_THAT(run.trace, Not(HasSubstr("\"kind\":\"press\"")));
+  EXPECT_THAT(run.trace, Not(HasSubstr("\"ev\":\"pointer\"")));
   std::size_t at = run.reports.find("[\"fail\",\"Level2\"],\"call\":\"progression\"");
   ASSERT_NE(at, std::string::npos) << run.reports;
   for (const std::string& report : p.reports) {
@@ -94,15 +94,15 @@ TEST_P(EndScreenButtons, ATapLoadsTheSceneAndSendsTheReports) {
 INSTANTIATE_TEST_SUITE_P(
     LoseScreen, EndScreenButtons,
     ::testing::Values(
-        EndScreenPath{"RestartScene", kTryAgain, "\"index\":1,\"name\":\"Level2\"}",
+        EndScreenPath{"RestartScene", kTryAgain, "\"index\":1,\"name\":\"Level2\",",
                       {"[\"not completed\",\"100\",\"none\"],\"call\":\"gameFinished\"",
                        "[\"fail\",\"Level2\"],\"call\":\"progression\"",
                        "[\"start\",\"Level2\"],\"call\":\"progression\"", "[\"1\"],\"call\":\"gameStarted\""}},
-        EndScreenPath{"NextScene", kNextLevel, "\"index\":2,\"name\":\"Level3\"}",
+        EndScreenPath{"NextScene", kNextLevel, "\"index\":2,\"name\":\"Level3\",",
                       {"[\"complete\",\"Level2\"],\"call\":\"progression\"",
                        "[\"completed\",\"100\",\"none\"],\"call\":\"gameFinished\"",
                        "[\"start\",\"Level3\"],\"call\":\"progression\"", "[\"2\"],\"call\":\"gameStarted\""}},
-        EndScreenPath{"RestartFromFirst", kFromLevelOne, "\"index\":0,\"name\":\"Level1\"}",
+        EndScreenPath{"RestartFromFirst", kFromLevelOne, "\"index\":0,\"name\":\"Level1\",",
                       {"[\"complete\",\"Level2\"],\"call\":\"progression\"",
                        "[\"completed\",\"100\",\"none\"],\"call\":\"gameFinished\"",
                        "[\"start\",\"Level1\"],\"call\":\"progression\"", "[\"0\"],\"call\":\"gameStarted\""}}),
@@ -112,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // game (a press on the ground) and loads nothing.
 TEST(EndScreenButtonsHidden, ATapWhileTheLevelIsOnLoadsNothing) {
   const Tapped run = TapOnLevelTwo("hidden", 10.0, kTryAgain);
+  EXPECT_THAT(run.trace, HasSubstr("\"f\":600,\"ev\":\"pointer\",\"kind\":\"press\""));
   EXPECT_EQ(Count(run.trace, "\"ev\":\"scene\""), 1) << "only the first load";
   EXPECT_EQ(Count(run.reports, "\"call\":\"gameStarted\""), 1);
 }

@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Swipes, AMatchedPieceThatNoSettleCycleWillClearIsClearedByTheBoardItself) {
   // A mark with no swap check and no refill under way would hold the gate shut for good.
-  SceneObject* marked = board().At(4, 4);
+  const Ref<SceneObject> marked(board().At(4, 4));
   DotAt(4, 4)->isMatched = true;
   engine->Frame(kFrame60);
   EXPECT_EQ(board().At(4, 4), nullptr) << "cleared in the next frame";
-  EXPECT_TRUE(marked->IsBeingRemoved());
+  EXPECT_FALSE(marked) << "and removed at the end of it";
   EXPECT_EQ(Gate(), GameState::wait);
   const double cleared = engine->Now();
   const double opened = RunUntil([&] { return Gate() == GameState::move; });

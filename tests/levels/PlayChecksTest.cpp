@@ -85,8 +85,16 @@ TEST(LevelPlayChecks, ASpawnDiscReachingOffTheGroundIsReported) {
   v.circle = "6";  // from z = 27 the disc reaches z = 33, past the field's end at 30
   const auto lines = Check(v);
   ASSERT_THAT(lines, SizeIs(1));
-  EXPECT_THAT(lines[0], HasSubstr("/objects/Spawner/ZombieSpawner.randomAimCircle: the spawn disc reaches (0.0, 32.9)"));
-  EXPECT_THAT(lines[0], HasSubstr("not on walkable ground"));
+  EXPECT_THAT(lines[0], HasSubstr("/objects/Spawner/ZombieSpawner.randomAimCircle: the spawn disc reaches a point not on "
+                                  "walkable ground: (0.0, 32.9)"));
+}
+
+TEST(LevelPlayChecks, ASpawnDiscOffTheGroundInSeveralPlacesIsOneLine) {
+  Variant v;
+  v.circle = "12";  // past the field's end and both of its sides, not past the wall side
+  EXPECT_THAT(Check(v), ElementsAre(HasSubstr("/objects/Spawner/ZombieSpawner.randomAimCircle: the spawn disc reaches "
+                                              "3 of its 5 probe points not on walkable ground: (11.8, 27.0), "
+                                              "(-11.8, 27.0), (0.0, 38.8)")));
 }
 
 TEST(LevelPlayChecks, ABoardOfTwoKindsIsRefused) {
@@ -120,7 +128,14 @@ TEST(LevelPlayChecks, AButtonMustNameAnOperationOfItsTarget) {
 
 // The controller's icons, on a level without a horde: one of each per wave, glow icons with "default".
 std::vector<std::string> CheckIcons(const std::string& ticks, const std::string& glows) {
-  std::string text = R"({ "objects": [
+  std::string text = R"({
+  "templates": {
+    "Red":   { "tag": "red",   "components": [ { "type": "Dot" } ] },
+    "Green": { "tag": "green", "components": [ { "type": "Dot" } ] },
+    "Blue":  { "tag": "blue",  "components": [ { "type": "Dot" } ] }
+  },
+  "objects": [
+    { "name": "Board", "components": [ { "type": "Board", "width": 4, "height": 4, "dots": ["Red", "Green", "Blue"] } ] },
     { "name": "Cam", "components": [ { "type": "Camera" } ] },
     { "name": "Wall", "components": [ { "type": "WallHealth", "healthText": "Label", "healthText_TM": "Label",
                                          "wallHealthSlider": "Bar" } ] },

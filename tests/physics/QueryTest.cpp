@@ -122,6 +122,31 @@ TEST_F(PhysicsScene, RayHitsTheNearerOfTwoBoxes) {
   EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
 }
 
+TEST_F(PhysicsScene, RayTiesGoToTheColliderMadeFirst) {
+  // Eight pieces in one place (a piece landing where a cleared one still stands): the same hit
+  // distance for all. Moving them about reshapes Bullet's tree, which must not decide the pick.
+  std::vector<SceneObject*> twins;
+  for (int i = 0; i < 8; ++i) twins.push_back(Box("Twin" + std::to_string(i), Vec3(0.0f, 0.0f, 4.0f), Vec3(1.0f), true));
+  for (int i = 7; i >= 0; --i) {
+    twins[static_cast<std::size_t>(i)]->GetTransform().SetPosition(Vec3(30.0f + static_cast<float>(i), 0.0f, 4.0f));
+    world->Raycast({Vec3(0.0f), kForward}, 100.0f);  // brings Bullet up to date
+    twins[static_cast<std::size_t>(i)]->GetTransform().SetPosition(Vec3(0.0f, 0.0f, 4.0f));
+  }
+  const Ray rays[] = {{Vec3(0.0f), kForward}, {Vec3(0.2f, -0.3f, 8.0f), -kForward}, {Vec3(0.0f, 4.0f, 4.1f), -kUp},
+                      {Vec3(-4.0f, 0.1f, 3.9f), kRight}, {Vec3(4.0f, -0.1f, 4.2f), -kRight}};
+  for (const Ray& ray : rays) {
+    const auto hit = world->Raycast(ray, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->Object(), twins.front()) << "along " << ray.direction.x << " " << ray.direction.y << " " << ray.direction.z;
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-3f);
+  }
+  engine.Destroy(twins.front());
+  RunFrames(1);
+  const auto next = world->Raycast({Vec3(0.0f), kForward}, 100.0f);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->collider->Object(), twins[1]);
+}
+
 TEST_F(PhysicsScene, RayStopsAtItsLengthAndCanSkipTriggers) {
   Box("Veil", Vec3(0.0f, 0.0f, 2.0f), Vec3(1.0f), true);
   SceneObject* wall = Box("Wall", Vec3(0.0f, 0.0f, 6.0f), Vec3(1.0f));

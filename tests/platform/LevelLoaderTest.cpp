@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Fields.mode: expected one of \"wait\", \"move\", got \"run\""}},
         BadCase{"short_vector",
                 R"({"objects": [{"name": "A", "position": [1, 2]}]})",
-                {"/objects/A.position: expected three numbers [x, y, z], got [1,2]"}},
+                {"/objects/A.position: expected three numbers [x, y, z] within \u00b11e+06, got [1,2]"}},
         BadCase{"missing_object",
                 R"({"objects": [{"name": "A", "components": [{"type": "Fields", "target": "B/C"}]}]})",
                 {"/objects/A/Fields.target: no object at path \"B/C\""}},
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"/objects/A/Fields.buddy: expected a path to an object carrying a Fields, or null, but \"B\" has none"}},
         BadCase{"unknown_template",
                 R"({"objects": [{"name": "A", "components": [{"type": "Fields", "prefabs": ["Shell"]}]}]})",
-                {"field \"prefabs\": no template named \"Shell\""}},
+                {"/objects/A/Fields.prefabs[0]: no template named \"Shell\""}},
         BadCase{"template_reaching_outside",
                 R"({"templates": {"T": {"components": [{"type": "Fields", "target": "A"}]}},
                     "objects": [{"name": "A"}]})",
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Fields.flag: expected true or false", "unknown component class \"Missing\""}},
         BadCase{"missing_include",
                 R"({"include": ["nowhere.json"], "objects": []})",
-                {"/include[0]: cannot read template file nowhere.json"}}),
+                {"/include[0]: cannot read the template file: nowhere.json: no such file"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class LevelFiles : public Levels {

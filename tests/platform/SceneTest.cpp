@@ -101,6 +101,74 @@ TEST_F(Scene, WorldAndLocalTransformsFollowTheParent) {
   EXPECT_EQ(engine.FindObject("parent/none"), nullptr);
 }
 
+/// World values are kept between reads; every way of moving an object or one of its ancestors
+/// must show in the descendants' next read and move their change counters on.
+struct ChainMove {
+  const char* name;
+  void (*move)(SceneObject& root, SceneObject& middle, SceneObject& other);
+};
+
+class CachedWorldPose : public Scene, public ::testing::WithParamInterface<ChainMove> {};
+
+/// The world pose from the local values alone, walked up the chain by the cache's own sums.
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+Pose Walked(const SceneObject& o) {
+  const Transform& t = o.GetTransform();
+  if (!t.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+  const Pose p = Walked(*t.Parent());
+  return {p.position + p.rotation * (p.scale * t.LocalPosition()), p.rotation * t.LocalRotation(), p.scale * t.LocalScale()};
+}
+
+TEST_P(CachedWorldPose, ADescendantSeesEveryMoveOfItsChain) {
+  SceneObject* other = engine.CreateObject("other");
+  other->GetTransform().SetPosition(Vec3(0, 5, 0));
+  SceneObject* root = engine.CreateObject("root");
+  root->GetTransform().SetPosition(Vec3(1, 2, 3));
+  root->GetTransform().SetRotation(EulerDegrees(0, 30, 0));
+  SceneObject* middle = engine.CreateObject("middle", root);
+  middle->GetTransform().SetLocalPosition(Vec3(0, 0, 2));
+  middle->GetTransform().SetLocalScale(Vec3(2, 2, 2));
+  SceneObject* leaf = engine.CreateObject("leaf", middle);
+  leaf->GetTransform().SetLocalPosition(Vec3(1, 0, 0));
+  const Transform& t = leaf->GetTransform();
+  (void)t.Position();  // filled in
+  const std::uint64_t before = t.WorldVersion();
+
+  GetParam().move(*root, *middle, *other);
+
+  const Pose walked = Walked(*leaf);
+  EXPECT_EQ(t.Position(), walked.position);
+  EXPECT_EQ(t.Rotation(), walked.rotation);
+  EXPECT_EQ(t.LossyScale(), walked.scale);
+  EXPECT_NE(t.WorldVersion(), before);
+  const std::uint64_t after = t.WorldVersion();
+  (void)t.Position();
+  EXPECT_EQ(t.WorldVersion(), after) << "reading moves nothing";
+}
+
+const ChainMove kChainMoves[] = {
+    {"RootMoved", [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetPosition(Vec3(-4, 0, 9)); }},
+    {"RootTurned", [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetRotation(EulerDegrees(10, 80, 0)); }},
+    {"RootScaled", [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetLocalScale(Vec3(3, 1, 1)); }},
+    {"MiddleMovedLocally", [](SceneObject&, SceneObject& m, SceneObject&) { m.GetTransform().SetLocalPosition(Vec3(5, 0, 0)); }},
+    {"MiddleTurnedLocally",
+     [](SceneObject&, SceneObject& m, SceneObject&) { m.GetTransform().SetLocalRotation(EulerDegrees(0, 0, 45)); }},
+    {"MiddleReparented", [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o, false); }},
+    {"MiddleMadeARoot", [](SceneObject&, SceneObject& m, SceneObject&) { m.SetParent(nullptr, false); }},
+    {"RootMovedTwiceWithAReadBetween",
+     [](SceneObject& r, SceneObject& m, SceneObject&) {
+       r.GetTransform().Translate(Vec3(1, 0, 0));
+       (void)m.GetTransform().Position();
+       r.GetTransform().Translate(Vec3(0, 0, 1));
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Scene, CachedWorldPose, ::testing::ValuesIn(kChainMoves),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(Scene, ReparentingUnderAHiddenObjectDisablesAndBack) {
   struct Flags : Behaviour {
     int enables = 0, disables = 0;

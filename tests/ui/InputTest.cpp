@@ -20,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::SizeIs;
 
 InputScript ParseScript(const std::string& text) {
   std::vector<std::string> errors;
@@ -247,10 +248,30 @@ TEST(InputFileErrors, EveryBadLineIsListed) {
   EXPECT_THAT(errors, ElementsAre(HasSubstr("f.txt:2:"), HasSubstr("f.txt:4:")));
 }
 
+TEST(InputFileErrors, AHugeTokenIsCutInTheMessage) {
+  std::vector<std::string> errors;
+  const std::string token(5'000'000, 'x');
+  EXPECT_FALSE(InputScript::Parse("0 " + token + "\n", "f.txt", 720, 1280, errors));
+  ASSERT_THAT(errors, SizeIs(1));
+  EXPECT_THAT(errors[0], HasSubstr("f.txt:1: unknown event \"xxxxxxxx"));
+  EXPECT_THAT(errors[0], HasSubstr("... (5000000 characters)\""));
+  EXPECT_LT(errors[0].size(), 200u);
+}
+
+TEST(InputFileErrors, PastFiftyProblemsTheRestAreCounted) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "bad\n";
+  std::vector<std::string> errors;
+  EXPECT_FALSE(InputScript::Parse(text, "f.txt", 720, 1280, errors));
+  ASSERT_THAT(errors, SizeIs(51));
+  EXPECT_THAT(errors[49], HasSubstr("f.txt:50:"));
+  EXPECT_EQ(errors[50], "f.txt: 950 more problems not listed");
+}
+
 TEST(InputFileErrors, AMissingFileIsNamed) {
   std::vector<std::string> errors;
   EXPECT_FALSE(InputScript::Load("/nonexistent/taps.txt", 720, 1280, errors));
-  EXPECT_THAT(errors, ElementsAre("/nonexistent/taps.txt: cannot read the input file"));
+  EXPECT_THAT(errors, ElementsAre("/nonexistent/taps.txt: no such file"));
 }
 
 // ---- The command --------------------------------------------------------------------------

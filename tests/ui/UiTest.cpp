@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadButton{R"("target": "House")",
                   "end.json: /objects/Next/Button.operation: a button needs the name of the operation it calls"},
         BadButton{R"("target": "Hose", "operation": "Ring")",
-                  R"(end.json: /objects/Next/Button.target: no object at path "Hose" (paths start at a root object's name))"}));
+                  R"(end.json: /objects/Next/Button.target: no object at path "Hose" (did you mean "House"?) (paths start at a root object's name))"}));
 
 // ---- Canvas rectangle --------------------------------------------------------------------
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
@@ -90,20 +93,39 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self_;
 };
 
-/// The nearest hit along a ray, with the compound child it hit.
+/// The nearest hit along a ray, with the compound child it hit. Hits at the same distance go to
+/// the collider made first, not to whichever Bullet's tree happens to visit first.
 struct NearestRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  NearestRayCallback(const btVector3& from, const btVector3& to, bool triggers)
-      : ClosestRayResultCallback(from, to), includeTriggers(triggers) {}
+  using SerialOf = std::function<std::uint64_t(const btCollisionObject*, int)>;
+  NearestRayCallback(const btVector3& from, const btVector3& to, bool triggers, SerialOf serialOf)
+      : ClosestRayResultCallback(from, to), includeTriggers(triggers), serialOf_(std::move(serialOf)) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return includeTriggers || object->hasContactResponse();
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    const std::uint64_t serial = serialOf_(result.m_collisionObject, child);
+    const bool tie = hasHit_ && result.m_hitFraction == nearest_;
+    if (hasHit_ && (result.m_hitFraction > nearest_ || (tie && serial >= serial_))) return m_closestHitFraction;
+    hasHit_ = true;
+    nearest_ = result.m_hitFraction;
+    serial_ = serial;
+    childIndex = child;
+    ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    // Bullet offers only hits nearer than this: leave room for one at the same distance.
+    m_closestHitFraction = std::nextafter(nearest_, btScalar(2));
+    return m_closestHitFraction;
   }
+  btScalar Fraction() const { return nearest_; }
   bool includeTriggers;
   int childIndex = -1;
+
+ private:
+  SerialOf serialOf_;
+  bool hasHit_ = false;
+  btScalar nearest_ = 1;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace
@@ -141,8 +163,9 @@ BulletScene::BulletScene(const PhysicsSettings& settings, Log& log)
 }
 
 BulletScene::~BulletScene() {
-  for (auto& [owner, entry] : objects_) TearDown(entry);
-  objects_.clear();
+  for (auto& entry : entries_)
+    if (entry) TearDown(*entry);
+  entries_.clear();
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
 }
@@ -157,20 +180,6 @@ bool BulletScene::Related(const SceneObject* a, const SceneObject* b) {
 }
 
 // ---- Registration --------------------------------------------------------------------------
-
-BulletScene::ObjectEntry& BulletScene::EntryFor(SceneObject& owner) {
-  ObjectEntry& entry = objects_[&owner];
-  if (entry.order == 0) entry.order = nextEntryOrder_++;
-  return entry;
-}
-
-std::vector<std::pair<SceneObject*, BulletScene::ObjectEntry*>> BulletScene::EntriesInOrder() {
-  std::vector<std::pair<SceneObject*, ObjectEntry*>> entries;
-  entries.reserve(objects_.size());
-  for (auto& [owner, entry] : objects_) entries.emplace_back(owner, &entry);
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
-  return entries;
-}
 
 void BulletScene::AddCollider(Collider& collider) {
   SceneObject& owner = *collider.Object();
@@ -190,15 +199,14 @@ void BulletScene::WarnOfUnknownLayer(const Collider& collider) {
 }
 
 void BulletScene::RemoveCollider(Collider& collider) {
-  auto it = objects_.find(collider.Object());
-  if (it == objects_.end()) return;
-  ObjectEntry& entry = it->second;
-  std::erase(entry.colliders, &collider);
-  if (entry.colliders.empty() && !entry.body) {
-    TearDown(entry);
-    objects_.erase(it);
+  ObjectEntry* entry = FindEntry(collider.Object());
+  if (!entry) return;
+  std::erase(entry->colliders, &collider);
+  if (entry->colliders.empty() && !entry->body) {
+    TearDown(*entry);
+    EraseEntry(*entry->owner);
   } else {
-    Rebuild(*it->first, entry);
+    Rebuild(*entry->owner, *entry);
   }
 }
 
@@ -215,23 +223,22 @@ void BulletScene::AddBody(RigidBody& body) {
 }
 
 void BulletScene::RemoveBody(RigidBody& body) {
-  auto it = objects_.find(body.Object());
-  if (it == objects_.end() || it->second.body != &body) return;
-  ObjectEntry& entry = it->second;
-  entry.body = nullptr;
-  if (entry.colliders.empty()) {
-    TearDown(entry);
-    objects_.erase(it);
+  ObjectEntry* entry = FindEntry(body.Object());
+  if (!entry || entry->body != &body) return;
+  entry->body = nullptr;
+  if (entry->colliders.empty()) {
+    TearDown(*entry);
+    EraseEntry(*entry->owner);
   } else {
-    Rebuild(*it->first, entry);
+    Rebuild(*entry->owner, *entry);
   }
 }
 
 bool BulletScene::DropObject(SceneObject& object) {
-  auto it = objects_.find(&object);
-  if (it == objects_.end()) return false;
-  TearDown(it->second);
-  objects_.erase(it);
+  ObjectEntry* entry = FindEntry(&object);
+  if (!entry) return false;
+  TearDown(*entry);
+  EraseEntry(object);
   return true;
 }
 
@@ -242,15 +249,47 @@ bool BulletScene::IsRegistered(const Collider& collider) const {
 
 void BulletScene::ApplySettings() {
   world_->setGravity(ToBt(settings_.Gravity()));
-  for (auto& [owner, entry] : EntriesInOrder()) {
+  for (auto& entry : entries_) {
+    if (!entry) continue;
     for (const Collider* c : entry->colliders) WarnOfUnknownLayer(*c);
-    Rebuild(*owner, *entry);
+    Rebuild(*entry->owner, *entry);
   }
 }
 
+BulletScene::ObjectEntry& BulletScene::EntryFor(SceneObject& owner) {
+  auto [it, added] = entryOf_.try_emplace(&owner, nullptr);
+  if (added) {
+    auto entry = std::make_unique<ObjectEntry>();
+    entry->owner = &owner;
+    entry->slot = entries_.size();
+    it->second = entry.get();
+    entries_.push_back(std::move(entry));
+  }
+  return *it->second;
+}
+
+void BulletScene::EraseEntry(const SceneObject& owner) {
+  auto it = entryOf_.find(&owner);
+  if (it == entryOf_.end()) return;
+  entries_[it->second->slot].reset();
+  ++emptySlots_;
+  entryOf_.erase(it);
+}
+
+void BulletScene::CompactEntries() {
+  if (emptySlots_ == 0) return;
+  std::erase(entries_, nullptr);
+  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i]->slot = i;
+  emptySlots_ = 0;
+}
+
 const BulletScene::ObjectEntry* BulletScene::FindEntry(const SceneObject* owner) const {
-  auto it = objects_.find(const_cast<SceneObject*>(owner));
-  return it == objects_.end() ? nullptr : &it->second;
+  auto it = entryOf_.find(owner);
+  return it == entryOf_.end() ? nullptr : it->second;
+}
+
+BulletScene::ObjectEntry* BulletScene::FindEntry(const SceneObject* owner) {
+  return const_cast<ObjectEntry*>(std::as_const(*this).FindEntry(owner));
 }
 
 BulletScene::BodyProxy* BulletScene::FindBody(const RigidBody& body) const {
@@ -408,6 +447,10 @@ bool BulletScene::NeedsRebuild(const ObjectEntry& entry) const {
 
 bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
   const Transform& t = proxy.owner->GetTransform();
+  const std::uint64_t version = t.WorldVersion();
+  if (version == proxy.placedVersion && proxy.collider->center == proxy.placedCenter) return false;
+  proxy.placedVersion = version;
+  proxy.placedCenter = proxy.collider->center;
   const Vec3 position = t.TransformPoint(proxy.collider->center);
   const Quat rotation = t.Rotation();
   if (proxy.object->getBroadphaseHandle() && position == proxy.placedPosition && rotation == proxy.placedRotation)
@@ -421,6 +464,9 @@ bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
 
 void BulletScene::SyncBody(BodyProxy& body) {
   const Transform& t = body.owner->GetTransform();
+  // A kinematic body that has not moved since it was placed stays as it is.
+  if (body.builtKinematic && body.placedVersion == t.WorldVersion()) return;
+  body.placedVersion = t.WorldVersion();
   const Vec3 position = t.Position();
   const Quat rotation = t.Rotation();
   btRigidBody& rigid = *body.rigid;
@@ -452,7 +498,8 @@ void BulletScene::SyncEntry(ObjectEntry& entry) {
 }
 
 void BulletScene::Sync() {
-  for (auto& [owner, entry] : EntriesInOrder()) SyncEntry(*entry);
+  CompactEntries();
+  for (auto& entry : entries_) SyncEntry(*entry);
 }
 
 void BulletScene::Simulate(float dt) {
@@ -465,7 +512,7 @@ void BulletScene::Simulate(float dt) {
     body->writtenPosition = t.Position();
     body->writtenRotation = t.Rotation();
     // Colliders of the body's object that are not part of it (triggers) follow it now.
-    for (auto& proxy : objects_[body->owner].proxies)
+    for (auto& proxy : FindEntry(body->owner)->proxies)
       if (proxy->object && PlaceProxy(*proxy)) movedTriggers = true;
   }
   if (movedTriggers) broadphase_->calculateOverlappingPairs(dispatcher_.get());
@@ -544,7 +591,10 @@ std::vector<Collider*> BulletScene::OverlapSphere(const Vec3& centre, float radi
 
 std::optional<RaycastHit> BulletScene::Raycast(const Vec3& from, const Vec3& to, bool includeTriggers) {
   Sync();
-  NearestRayCallback ray(ToBt(from), ToBt(to), includeTriggers);
+  NearestRayCallback ray(ToBt(from), ToBt(to), includeTriggers, [this](const btCollisionObject* object, int child) {
+    const Collider* c = ColliderAt(object, child);
+    return c ? c->Serial() : std::numeric_limits<std::uint64_t>::max();
+  });
   world_->rayTest(ToBt(from), ToBt(to), ray);
   if (!ray.hasHit()) return std::nullopt;
   Collider* collider = ColliderAt(ray.m_collisionObject, ray.childIndex);
@@ -553,7 +603,7 @@ std::optional<RaycastHit> BulletScene::Raycast(const Vec3& from, const Vec3& to,
   hit.collider = collider;
   hit.point = FromBt(ray.m_hitPointWorld);
   hit.normal = Normalize(FromBt(ray.m_hitNormalWorld));
-  hit.distance = ray.m_closestHitFraction * Distance(from, to);
+  hit.distance = ray.Fraction() * Distance(from, to);
   return hit;
 }
 

@@ -68,6 +68,7 @@ class BulletScene {
   void ApplyImpulse(const RigidBody& body, const Vec3& impulse);
 
  private:
+  static constexpr std::uint64_t kNeverPlaced = ~std::uint64_t{0};
   /// What a Bullet object's user pointer holds: whose it is, and which kind of proxy.
   struct ProxyTag {
     SceneObject* owner = nullptr;
@@ -90,6 +91,8 @@ class BulletScene {
     std::string builtLayer;
     Vec3 placedPosition{0.0f};
     Quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 placedCenter{0.0f};
+    std::uint64_t placedVersion = kNeverPlaced;  // the owner's WorldVersion when placed
   };
   struct BodyProxy : ProxyTag {
     RigidBody* body = nullptr;
@@ -100,21 +103,17 @@ class BulletScene {
     bool builtKinematic = false, builtGravity = true;
     Vec3 writtenPosition{0.0f};
     Quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t placedVersion = kNeverPlaced;  // kinematic: the owner's WorldVersion when placed
   };
   /// Everything registered on one scene object.
   struct ObjectEntry {
+    SceneObject* owner = nullptr;
+    std::size_t slot = 0;  // index in entries_
     std::vector<Collider*> colliders;
     RigidBody* body = nullptr;
     std::vector<std::unique_ptr<ColliderProxy>> proxies;
     std::unique_ptr<BodyProxy> bodyProxy;
-    std::uint64_t order = 0;  // when the object joined the world: entries are visited in this order
   };
-
-  /// The entry of an object, made (and numbered) when it has none.
-  ObjectEntry& EntryFor(SceneObject& owner);
-  /// Every entry in the order the objects joined, so that what Bullet is told never depends on
-  /// where objects sit in memory.
-  std::vector<std::pair<SceneObject*, ObjectEntry*>> EntriesInOrder();
 
   void Rebuild(SceneObject& owner, ObjectEntry& entry);
   void TearDown(ObjectEntry& entry);
@@ -131,7 +130,11 @@ class BulletScene {
   void WarnOfUnknownLayer(const Collider& collider);
   int GroupFor(int layer, bool still) const;
   int MaskFor(int layer, bool still) const;
+  ObjectEntry& EntryFor(SceneObject& owner);
+  void EraseEntry(const SceneObject& owner);
+  void CompactEntries();
   const ObjectEntry* FindEntry(const SceneObject* owner) const;
+  ObjectEntry* FindEntry(const SceneObject* owner);
   BodyProxy* FindBody(const RigidBody& body) const;
   Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
   void CollectTriggerContacts(std::vector<ContactPair>& out);
@@ -146,8 +149,11 @@ class BulletScene {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;
   std::unique_ptr<btOverlapFilterCallback> overlapFilter_;
-  std::unordered_map<SceneObject*, ObjectEntry> objects_;
-  std::uint64_t nextEntryOrder_ = 1;
+  // Walked in the order objects first registered here, never by address: the order in which
+  // Bullet hears of moves shapes its broadphase tree, its pairs and so the simulation.
+  std::vector<std::unique_ptr<ObjectEntry>> entries_;  // emptied slots wait for CompactEntries
+  std::unordered_map<const SceneObject*, ObjectEntry*> entryOf_;  // for finding only, never walked
+  std::size_t emptySlots_ = 0;
   std::map<std::uint64_t, ColliderProxy*> triggers_;  // by collider creation order
   std::vector<BodyProxy*> dynamicBodies_;             // in the order they were built
 };

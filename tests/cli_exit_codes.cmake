@@ -1,0 +1,78 @@
+# The exit codes of the README's table, command by command: each case runs the program and
+# checks its exit code and a part of what it printed. -DBIN=program -DSRC=sources -DOUT=scratch
+set(failures 0)
+# case(<code> <printed> <args...>): <printed> is looked for in stdout and stderr together.
+function(case code printed)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY ${SRC}
+                  TIMEOUT 60)
+  string(FIND "${out}${err}" "${printed}" at)
+  if(NOT rc STREQUAL "${code}" OR at EQUAL -1)
+    string(REPLACE ";" " " shown "${ARGN}")
+    message(SEND_ERROR "${shown}\n  expected exit ${code} and \"${printed}\", got ${rc}:\n${out}${err}")
+  endif()
+endfunction()
+
+set(B ${BIN})
+set(L ${SRC}/levels)
+set(small ${SRC}/tests/scenes/small.json)
+set(bad ${SRC}/tests/levels_bad)
+file(MAKE_DIRECTORY ${OUT})
+file(WRITE ${OUT}/not_a_folder "")
+
+# Every command: success, help, version, an unknown option.
+case(0 "barricade 0." ${B} --version)
+case(0 "Exit codes: 0 done" ${B} --help)
+case(2 "not expected: --bogus" ${B} --bogus)
+case(2 "not expected: fly" ${B} fly)
+case(0 "game time: 1.00 s (60 frames)" ${B} run --scene ${small} --duration 1)
+case(0 "--bot Excludes: --input" ${B} run --help)
+case(0 "levels/level1.json: ok" ${B} validate --levels ${L})
+case(0 "--bot Excludes: --input" ${B} play --help)
+
+# run: bad usage and input (2).
+case(2 "--duration: expected seconds from 0 to 86400, got \"-5\"" ${B} run --scene ${small} --duration -5)
+case(2 "--duration: expected seconds from 0 to 86400, got \"nan\"" ${B} run --scene ${small} --duration nan)
+case(2 "--duration: expected seconds from 0 to 86400, got \"inf\"" ${B} run --scene ${small} --duration inf)
+case(2 "--dt: expected a frame time from 0.0001 to 1 second, got \"1e-300\"" ${B} run --scene ${small} --dt 1e-300)
+case(2 "--dt: expected a frame time" ${B} run --scene ${small} --dt 2)
+case(2 "--max-time: expected seconds above 0" ${B} run --scene ${small} --until-end --max-time -1)
+case(2 "--max-time: expected seconds above 0" ${B} run --scene ${small} --until-end --max-time 0)
+case(2 "--max-time: expected seconds above 0" ${B} run --scene ${small} --until-end --max-time nan)
+case(2 "--level: expected a whole number from 0" ${B} run --levels ${L} --level -5)
+case(2 "--level: expected a whole number from 0" ${B} run --levels ${L} --level 1.5)
+case(2 "--seed: expected a whole number from 0 to 18446744073709551615, got \"-1\"" ${B} run --scene ${small} --seed -1)
+case(2 "--seed: expected a whole number" ${B} run --scene ${small} --seed 18446744073709551616)
+case(2 "--seed: expected a whole number" ${B} run --scene ${small} --seed 0x10)
+case(0 "game time" ${B} run --scene ${small} --duration 0.1 --seed 18446744073709551615)
+case(2 "--duration: expected seconds from 0 to 86400, got \"five\"" ${B} run --scene ${small} --duration five)
+case(2 "--scene: At Most 1 required but received 2" ${B} run --scene ${small} --scene ${small})
+case(2 "--watch Shape.nothing" ${B} run --scene ${small} --watch Shape.nothing)
+case(2 "--duration excludes --until-end" ${B} run --scene ${small} --duration 1 --until-end)
+case(2 "--input excludes --bot" ${B} run --scene ${small} --bot --input x)
+case(2 "--scene excludes --level" ${B} run --scene ${small} --level 0)
+case(2 "nowhere.json: no such file" ${B} run --scene ${SRC}/nowhere.json)
+case(2 "nowhere.txt: no such file" ${B} run --scene ${small} --input ${SRC}/nowhere.txt)
+case(2 "cannot write the trace" ${B} run --scene ${small} --duration 1 --trace ${OUT}/not_a_folder/t.jsonl)
+case(2 "the pieces are of 2 kinds" ${B} run --scene ${bad}/board_two_kinds.json --duration 1)
+case(0 "game time" ${B} run --scene ${bad}/board_two_kinds.json --duration 1 --no-checks)
+case(0 "warning: 0 zombies per wave" ${B} run --scene ${bad}/warn_no_troops.json --duration 0.1)
+case(2 "number overflow parsing '1e999'" ${B} run --scene ${bad}/number_too_large.json)
+
+# validate: problems found (1), bad input (2).
+case(1 "1 error" ${B} validate ${bad}/unknown_field.json)
+case(1 "nowhere.json: no such file" ${B} validate ${SRC}/nowhere.json)
+case(0 "ok (with warnings)" ${B} validate ${bad}/warn_attack_clips.json)
+case(2 "scenes.json: no such file" ${B} validate --levels ${OUT})
+case(2 "not expected: --fast" ${B} validate --fast)
+
+# play: what it refuses before a window opens (2), and no display (3).
+case(2 "--width: expected a whole number from 64 to 8192, got \"0\"" ${B} play --width 0)
+case(2 "--height: expected a whole number" ${B} play --height 100000)
+case(2 "--duration: expected seconds" ${B} play --duration -1)
+case(2 "--shot-every: expected seconds above 0" ${B} play --shot-every 0)
+case(2 "--input excludes --bot" ${B} play --bot --input x)
+case(2 "cannot make the folder for the screenshots" ${B} play --levels ${L} --shots ${OUT}/not_a_folder/shots)
+case(2 "nowhere.json: no such file" ${B} play --scene ${SRC}/nowhere.json)
+case(3 "no display found" ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
+     ${B} play --levels ${L} --duration 1)
+case(3 "xvfb-run" ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER ${B})
