@@ -142,7 +142,7 @@ void DrawHintPulse(const Engine& engine, const HintSwap& swap, Vec2 window, doub
     const Vec3 s = camera->WorldToScreenPoint(world);
     if (s.z <= camera->nearClip) continue;
     const ImVec2 at(s.x * scale, (static_cast<float>(engine.ScreenHeight()) - s.y) * scale);
-    const float radius = window.x * (0.045f + 0.008f * pulse);
+    const float radius = std::min(window.x, window.y * 0.5625f) * (0.045f + 0.008f * pulse);
     draw->AddCircle(at, radius, Colour(Vec3(1.0f, 1.0f, 0.85f), 0.35f + 0.5f * pulse), 0, 3.0f + 2.0f * pulse);
   }
 }
