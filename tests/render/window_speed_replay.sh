@@ -2,9 +2,9 @@
 # At 2x game speed the window runs the same game, only sooner: the bot's game in the window (with
 # the game around the level on: sound, hint, stars) has the trace of the same game run headless
 # with none of it, and its replay gives that trace again. Runs inside an X display (DISPLAY set).
-# usage: window_speed_replay.sh BIN OUT_DIR LEVELS_DIR
+# usage: window_speed_replay.sh BIN OUT_DIR LEVELS_DIR [plain|sanitized]
 set -eu
-BIN=$1 OUT=$2 LEVELS=$3
+BIN=$1 OUT=$2 LEVELS=$3 BUILD=${4:-plain}
 rm -rf "$OUT" && mkdir -p "$OUT"
 printf '{"version": 1, "settings": {"gameSpeed": 2}}\n' >"$OUT/save.json"
 # Every shipped level: 24 s of its game with the bot.
@@ -26,7 +26,9 @@ for level in $(seq 0 $(($(grep -c '"file"' "$LEVELS/scenes.json") - 1))); do
     fi
   done
   # 24 s of game time at 1x takes at least 24 s; at 2x about 12 (the window's start included).
-  [ "$took" -lt 22 ] || { echo "level $level: 24 s of game time took $took s at 2x speed"; exit 1; }
+  # (A sanitized build may be too slow to keep up; its games are compared all the same.)
+  [ "$BUILD" = sanitized ] || [ "$took" -lt 22 ] ||
+    { echo "level $level: 24 s of game time took $took s at 2x speed"; exit 1; }
   echo "level $level: trace $(sha256sum <"$D/window.jsonl" | cut -d' ' -f1) in the window at 2x ($took s), headless and replayed"
 done
 echo "2x speed: every level's window game traces as the headless one and its replay"
