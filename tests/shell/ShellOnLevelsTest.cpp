@@ -273,8 +273,8 @@ TEST(GameShell, AWonLevelIsKeptInTheSaveAndShownWithItsStars) {
   std::ostringstream log;
   {
     SaveFile save(path);
+    LevelRun run(3);  // made before the shell, so that the shell lets go of it first
     GameShell shell(save, scenes);
-    LevelRun run(3);
     shell.Attach(run.engine);
     EXPECT_EQ(shell.Screens().ChooseTitle(TitleItem::play), ShellAction::Load(0));
     EXPECT_EQ(shell.GameFramesPerStep(), 1);
