@@ -15,6 +15,8 @@ else()
 endif()
 
 set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
+# The game keeps its save in the test's own folder, never in the user's.
+set(ENV{XDG_DATA_HOME} ${OUT}-data)
 set(ENV{GALLIUM_DRIVER} llvmpipe)
 # Sanitizer builds: Mesa and SDL keep some allocations until exit; only theirs are suppressed.
 set(ENV{LSAN_OPTIONS} "suppressions=${SUPPRESSIONS}:print_suppressions=0")

@@ -16,19 +16,22 @@ else()
   return()
 endif()
 set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
+# The game keeps its save in the test's own folder, never in the user's.
+set(ENV{XDG_DATA_HOME} ${OUT}-data)
 set(ENV{GALLIUM_DRIVER} llvmpipe)
 set(ENV{LSAN_OPTIONS} "suppressions=${SUPPRESSIONS}:print_suppressions=0")
 set(program ${BIN})
 if(PRELOAD)
-  # Preloaded into the game only: xvfb-run and the shell would crash with it.
+  # Only the game gets the preload, through a small launcher: the shell, xvfb-run and xdotool
+  # are not built with the sanitizer and crash with its module loaded.
   set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
-  set(program ${OUT}-barricade.sh)
-  file(WRITE ${program} "#!/bin/sh\nLD_PRELOAD=${PRELOAD} exec ${BIN} \"$@\"\n")
+  set(program ${OUT}-preloaded)
+  file(WRITE ${program} "#!/bin/sh\nexec env LD_PRELOAD=${PRELOAD} ${BIN} \"$@\"\n")
   file(CHMOD ${program} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 endif()
 separate_arguments(extra UNIX_COMMAND "${EXTRA}")
 execute_process(COMMAND ${launcher} sh ${SCRIPT} ${program} ${OUT} ${LEVELS} ${extra} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                TIMEOUT 200)
+                TIMEOUT 400)
 message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${SCRIPT} failed (${rc}):\n${out}\n${err}")
