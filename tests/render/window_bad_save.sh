@@ -17,7 +17,10 @@ until [ -f "$OUT/shots/title.png" ]; do
   [ "$n" -lt 60 ] || { echo "the title screen never showed"; kill "$game"; cat "$OUT/play.err"; exit 1; }
 done
 kill -TERM "$game"
-wait "$game" || { echo "barricade play failed:"; cat "$OUT/play.err"; exit 1; }
+# SIGTERM ends the game at the end of its frame, with everything saved: 128 + 15.
+rc=0
+wait "$game" || rc=$?
+[ "$rc" -eq 143 ] || { echo "barricade play failed ($rc):"; cat "$OUT/play.err"; exit 1; }
 aside=$(ls "$OUT/data" | grep '^save\.json\.bad-' | head -n 1)
 [ -n "$aside" ] || { echo "the damaged save was not kept aside: $(ls "$OUT/data")"; exit 1; }
 cmp -s "$OUT/data/$aside" "$OUT/damaged.json" || { echo "the save kept aside is not the damaged file"; exit 1; }

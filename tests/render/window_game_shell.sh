@@ -40,7 +40,10 @@ shown pause 10
 xdotool key --window "$win" Escape
 shown levelEnd 400
 kill -TERM "$game"
-wait "$game" || { echo "barricade play failed:"; cat "$OUT/play.err"; exit 1; }
+# SIGTERM ends the game at the end of its frame, with everything saved: 128 + 15.
+rc=0
+wait "$game" || rc=$?
+[ "$rc" -eq 143 ] || { echo "barricade play failed ($rc):"; cat "$OUT/play.err"; exit 1; }
 cat "$OUT/play.out"
 grep -q '^outcome: won' "$OUT/play.out" || { echo "the bot did not win the first level"; exit 1; }
 
