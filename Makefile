@@ -1,8 +1,9 @@
 # What a person types. Each target installs what is missing first.
 PRESET ?= release
 BUILD := build/$(PRESET)
+PREFIX ?= /usr/local
 
-.PHONY: test play bench sanitize fuzz fuzz-long bootstrap configure build clean
+.PHONY: test play bench sanitize fuzz fuzz-long bootstrap configure build install clean
 
 test: build
 	ctest --preset $(PRESET)
@@ -33,6 +34,10 @@ configure: bootstrap
 
 build: configure
 	cmake --build --preset $(PRESET)
+
+# The program, its levels, a desktop entry and the icon under PREFIX (default /usr/local).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf build

@@ -7,6 +7,7 @@
 #include "platform/PlatformClasses.h"
 #include "platform/navigation/NavigationClasses.h"
 #include "platform/physics/PhysicsClasses.h"
+#include "shell/ShellSection.h"
 #include "weapons/WeaponClasses.h"
 
 namespace bc {
@@ -19,6 +20,7 @@ void RegisterAllClasses() {
   RegisterWeaponClasses();
   RegisterHordeClasses();
   RegisterLevelClasses();
+  RegisterShellSection();  // levels may carry a "shell" section (star thresholds); the game never reads it
 }
 
 void InstallServices(Engine& engine) {

@@ -10,11 +10,14 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <set>
 
 #include "GameClasses.h"
 #include "app/Bot.h"
 #include "app/ExitCodes.h"
 #include "app/LevelChecks.h"
+#include "level/GameManager.h"
+#include "platform/TextLabel.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "app/RunSummary.h"
@@ -31,6 +34,11 @@
 #include "render/Screenshot.h"
 #include "render/ShotSchedule.h"
 #include "render/Window.h"
+#include "shell/GameShell.h"
+#include "shell/ShellMenu.h"
+#include "shell/audio/AudioOut.h"
+#include "shell/view/SceneEffects.h"
+#include "shell/view/ShellDrawing.h"
 
 namespace bc {
 
@@ -84,15 +92,25 @@ class FrameClock {
 class WindowRun {
  public:
   WindowRun(const PlayOptions& o, std::ostream& out, std::ostream& err)
-      : o_(o), out_(out), err_(err), engine_(o.scene.seed), shots_(o.shotEvery), overlay_(o.designOverlay) {}
+      : o_(o),
+        out_(out),
+        err_(err),
+        engine_(o.scene.seed),
+        save_(OpenSave(o.saveFile, o.noSave)),
+        shots_(o.shotEvery),
+        overlay_(o.designOverlay) {}
 
-  ~WindowRun() { StopWatching(); }
+  ~WindowRun() {
+    StopWatching();
+    if (shell_) shell_->Detach();
+    engine_.RemoveObserver(&effects_);
+  }
 
   int Run() {
     if (int code = Start(); code != 0) return code;
     while (!quit_ && !failed_ && !StopAsked() && !DurationOver()) Step();
     ShowDrawnFrame();
-    if (!o_.scene.recordFile.empty()) recorder_.Finish(engine_.FrameCount());
+    if (feed_.recorder) recorder_.Finish(engine_.FrameCount());
     StopWatching();
     const bool written = ReportWriteErrors(o_.scene, files_, engine_, err_);
     WarnOfUnmatchedWatches(files_, err_);
@@ -140,6 +158,9 @@ class WindowRun {
     engine_.SetSceneList(list);
     FollowWindowSize();
     if (!LoadInput() || !StartOutputs(list, start)) return cli::kBadInput;
+    StartShell(list);
+    if (o_.title) return 0;
+    shell_->Screens().PlayLevel(start);
     std::vector<std::string> errors;
     if (!engine_.LoadSceneNow(start, errors)) {
       for (const auto& e : errors) err_ << e << "\n";
@@ -147,6 +168,56 @@ class WindowRun {
     }
     return 0;
   }
+
+  /// The save, the screens around the level, and the sound (silent without an audio device).
+  void StartShell(const SceneList& list) {
+    if (!save_.Notice().empty()) err_ << save_.Notice() << "\n";
+    scenes_ = list;
+    shell_ = std::make_unique<GameShell>(save_, scenes_);
+    shell_->Attach(engine_);
+    engine_.AddObserver(&effects_);
+    if (audio_.Open(err_)) {
+      audio_.Apply(shell_->GetSettings());
+      audio_.StartMusic();
+    }
+  }
+
+  bool LoadLevel(int index) {
+    std::vector<std::string> errors;
+    if (!engine_.LoadSceneNow(index, errors)) {
+      for (const auto& e : errors) err_ << e << "\n";
+      failed_ = true;
+      return false;
+    }
+    lag_ = 0.0;
+    return true;
+  }
+
+  /// Carries out what a choice on the shell's screens asks for.
+  void Do(const ShellAction& action) {
+    switch (action.kind) {
+      case ShellAction::Kind::loadLevel:
+        if (engine_.FrameCount() > 0 && feed_.recorder) {
+          // A replay holds one game from its level's start; a restart or another level ends it.
+          recorder_.Finish(engine_.FrameCount());
+          feed_.recorder = nullptr;
+          err_ << "barricade: the replay ends here: a new game was started from the menu\n";
+        }
+        if (feed_.bot) feed_.bot = std::make_unique<Bot>(o_.scene.seed);
+        LoadLevel(action.level);
+        break;
+      case ShellAction::Kind::quit: quit_ = true; break;
+      case ShellAction::Kind::settingsChanged:
+        audio_.Apply(shell_->GetSettings());
+        shell_->WriteSave(err_);
+        break;
+      case ShellAction::Kind::resume:
+      case ShellAction::Kind::none: break;
+    }
+  }
+
+  bool InMenu() const { return !shell_->Screens().GameRuns(); }
+  bool Paused() const { return shell_->Screens().Current() == Screen::pause; }
 
   bool LoadInput() {
     if (o_.scene.bot && !o_.inputFile.empty()) {
@@ -222,12 +293,16 @@ class WindowRun {
     FollowWindowSize();
     const double real = clock_.Next();
     if (drawn_ > 0) frameTimes_.push_back(real);
+    realTime_ += real;
+    if (InMenu()) TakeMenuInputs();
     RunGameFrames(std::min(real, kLongestFrame));
+    shell_->Update(engine_, err_);
+    const std::vector<CueEvent> cues = shell_->TakeCues();
+    audio_.PlayAll(cues);
     ShowDrawnFrame();
-    renderer_->Draw(engine_,
-                    {paused_, overlay_, window_->DrawableWidth(), window_->DrawableHeight(), PauseButton(), HeldPiece(),
-                     o_.renderScale});
+    renderer_->Draw(engine_, Look());
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
+    if (!o_.shotsDir.empty()) TakeScreenShot();
     // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.
     window_->Flush();
     drawnUnshown_ = true;
@@ -244,17 +319,22 @@ class WindowRun {
   /// routines, the board and the horde stand still, and the pointer is only followed.
   void RunGameFrames(double real) {
     const double step = o_.scene.dt;
-    if (paused_) {
+    if (InMenu()) {
       lag_ = 0.0;
       while (!inputs_.empty()) TakeInput();
       return;
     }
     lag_ += real;
     int frames = 0;
-    while (lag_ >= step - 1e-9 && frames < kMaxGameFramesPerDraw && !DurationOver() && !paused_ && !StopAsked()) {
-      TakeInputsForOneFrame();
-      feed_.BeforeFrame(engine_, step, pointer_.State(engine_.ScreenWidth(), engine_.ScreenHeight()));
-      engine_.Frame(step);
+    while (lag_ >= step - 1e-9 && frames < kMaxGameFramesPerDraw && !DurationOver() && !InMenu() &&
+           !StopAsked()) {
+      // At 2x speed each step of real time runs two game frames of the same length: the game
+      // is the one it is at 1x, only sooner.
+      for (int k = shell_->GameFramesPerStep(); k > 0 && !DurationOver() && !InMenu() && !StopAsked(); --k) {
+        TakeInputsForOneFrame();
+        feed_.BeforeFrame(engine_, step, pointer_.State(engine_.ScreenWidth(), engine_.ScreenHeight()));
+        engine_.Frame(step);
+      }
       lag_ -= step;
       ++frames;
     }
@@ -292,8 +372,94 @@ class WindowRun {
     pointer_.Apply(in);
   }
 
-  /// What the pause button, Esc and P do: stop the game or let it go on.
-  void TogglePause() { paused_ = !paused_; }
+  /// Clicks on the shell's menus: a press and its release on the same button choose it. The pause
+  /// button still works from the pause menu.
+  void TakeMenuInputs() {
+    using Kind = PointerTracker::Input::Kind;
+    while (!inputs_.empty() && InMenu()) {
+      const PointerTracker::Input in = inputs_.front();
+      inputs_.pop_front();
+      const bool primary = in.kind != Kind::mouseButton || in.button == PointerTracker::MouseButton::primary;
+      const bool press = primary && ((in.kind == Kind::mouseButton && in.down) || in.kind == Kind::fingerDown);
+      const bool release = primary && ((in.kind == Kind::mouseButton && !in.down) || in.kind == Kind::fingerUp);
+      if (!press && !release) continue;
+      const Vec2 at = in.kind == Kind::mouseButton ? in.point : in.point * window_->Size();
+      const Menu menu = MenuFor(shell_->Screens(), window_->Size());
+      if (press) {
+        menuPress_ = MenuHit(menu, at);
+        pauseButtonPress_ = ShownPauseButton().Contains(at);
+        continue;
+      }
+      const std::optional<MenuChoice> hit = MenuHit(menu, at);
+      if (menuPress_ && hit == menuPress_) Do(ApplyMenuChoice(shell_->Screens(), *hit));
+      else if (pauseButtonPress_ && ShownPauseButton().Contains(at)) TogglePause();
+      menuPress_.reset();
+      pauseButtonPress_ = false;
+    }
+    // The player's pointer starts over when the game comes back, with no button held.
+    pointer_ = PointerTracker();
+    pointer_.SetWindowSize(window_->Size());
+  }
+
+  /// The pause button shows while a level is played, ended or paused; not in the other menus.
+  ScreenBox ShownPauseButton() const {
+    const Screen s = shell_->Screens().Current();
+    const bool shown = shell_->Screens().CurrentLevel() >= 0 &&
+                       (s == Screen::playing || s == Screen::levelEnd || s == Screen::pause);
+    return shown ? PauseButton() : ScreenBox{};
+  }
+
+  /// The level's own win or lose screen is up.
+  bool EndScreenUp() const {
+    const GameManager* gm = GameManager::Instance.Get();
+    if (!gm || shell_->Screens().Current() != Screen::levelEnd) return false;
+    const SceneObject* win = gm->Win_UI.Get();
+    const SceneObject* lose = gm->Lose_UI.Get();
+    return (win && win->ActiveInHierarchy()) || (lose && lose->ActiveInHierarchy());
+  }
+
+  /// How this frame is drawn: the scene with a blast's shake, the countdown's and badges' labels,
+  /// and the shell's screens and marks around the game's own UI.
+  FrameLook Look() {
+    FrameLook look;
+    look.paused = Paused();
+    look.designOverlay = overlay_;
+    look.width = window_->DrawableWidth();
+    look.height = window_->DrawableHeight();
+    look.pauseButton = ShownPauseButton();
+    look.pickedUp = HeldPiece();
+    look.renderScale = o_.renderScale;
+    const double now = engine_.Now();
+    look.cameraShake = shell_->GetMotion().Shake(now);
+    look.nudges = effects_.Nudges(now);
+    look.sceneExtras = [this](ShapeCollector& shapes) { effects_.AddTo(shapes, engine_); };
+    look.restyleLabel = [this, now](const TextLabel& label, std::string& text, float& scale) {
+      const GameManager* gm = GameManager::Instance.Get();
+      const SceneObject* countdown = gm ? gm->Countdown.Get() : nullptr;
+      if (countdown && gm->CountdownStart && countdown->GetComponent<TextLabel>() == &label)
+        text = CountdownText(gm->CountdownTimer);
+      scale = shell_->GetMotion().LabelScale(label, now);
+    };
+    const bool endUp = EndScreenUp();
+    if (endUp && !endShown_) endShown_ = realTime_;
+    if (!endUp) endShown_.reset();
+    look.underCanvas = [this, endUp] {
+      if (endUp) DrawDimBackdrop(0.55f);
+      const auto& hint = shell_->GetHint().Current();
+      if (hint && shell_->Screens().Current() == Screen::playing) DrawHintPulse(engine_, *hint, window_->Size(), realTime_);
+    };
+    look.overUi = [this, endUp] {
+      const Vec2 size = window_->Size();
+      if (endUp && shell_->Screens().EndInfo()) DrawEndScreenExtras(*shell_->Screens().EndInfo(), size, realTime_ - *endShown_);
+      const Menu menu = MenuFor(shell_->Screens(), size);
+      if (!menu.items.empty()) DrawShellMenu(menu, size);
+      if (shell_->GetSettings().overlayKeyHint && !overlay_ && !InMenu()) DrawKeyHint("F1: designer overlay", size);
+    };
+    return look;
+  }
+
+  /// What the pause button, Esc and P do: open the pause menu, or leave it.
+  void TogglePause() { Do(shell_->Screens().PauseKey()); }
 
   /// The piece under a held press while the board takes input, else nullptr: a press on a
   /// closed board shows nothing picked up, and a piece is put down as its swipe starts the swap.
@@ -315,6 +481,27 @@ class WindowRun {
     const GameScreen screen = GameScreen::For(window_->DrawableWidth(), window_->DrawableHeight());
     engine_.SetScreenSize(screen.width, screen.height);
     pointer_.SetWindowSize(window_->Size());
+  }
+
+  /// One shot of each of the shell's screens the first time it shows ("title.png", "pause.png",
+  /// "levelEnd.png" once its stars are in, ...), a few frames in so that it is drawn whole.
+  void TakeScreenShot() {
+    const Screen s = shell_->Screens().Current();
+    if (s != lastScreen_) {
+      lastScreen_ = s;
+      framesOnScreen_ = 0;
+    }
+    ++framesOnScreen_;
+    const bool ready = s == Screen::levelEnd ? endShown_ && realTime_ - *endShown_ > 1.5
+                                             : s != Screen::playing && framesOnScreen_ >= 3;
+    const std::string name = ScreenName(s);
+    if (!ready || !screensShot_.insert(name).second) return;
+    std::string error;
+    const auto path = (std::filesystem::path(o_.shotsDir) / (name + ".png")).string();
+    if (!Screenshot::WritePng(path, window_->DrawableWidth(), window_->DrawableHeight(), error)) {
+      err_ << error << "\n";
+      failed_ = true;
+    }
   }
 
   void TakeShot() {
@@ -348,6 +535,15 @@ class WindowRun {
   std::ostream& out_;
   std::ostream& err_;
   Engine engine_;
+  SaveFile save_;
+  SceneList scenes_;
+  std::unique_ptr<GameShell> shell_;
+  AudioOut audio_;
+  SceneEffects effects_;
+  std::optional<MenuChoice> menuPress_;
+  bool pauseButtonPress_ = false;
+  double realTime_ = 0.0;             // seconds of real time the window has run
+  std::optional<double> endShown_;    // real time the level's end screen came up
   std::unique_ptr<Window> window_;
   std::unique_ptr<FrameRenderer> renderer_;
   PointerFeed feed_;
@@ -362,12 +558,14 @@ class WindowRun {
   bool pausePressed_ = false;
   std::optional<std::int64_t> pauseFinger_;
   ShotSchedule shots_;
+  Screen lastScreen_ = Screen::playing;
+  int framesOnScreen_ = 0;
+  std::set<std::string> screensShot_;
   FrameClock clock_;
   double lag_ = 0.0;
   std::vector<double> frameTimes_;
   long long drawn_ = 0;
   bool drawnUnshown_ = false;  ///< a frame drawn and flushed, to be swapped to the screen
-  bool paused_ = false;
   bool overlay_ = false;
   bool quit_ = false;
   bool failed_ = false;

@@ -19,6 +19,9 @@ struct PlayOptions {
   std::string inputFile;     ///< timed pointer events to play instead of the player's (docs/input.md)
   bool designOverlay = false;  ///< start with the designer overlay shown (F1 toggles it)
   float renderScale = 1.0f;    ///< the scene's share of the window's pixels in each direction
+  bool title = false;          ///< open on the title screen instead of going straight into the level
+  std::string saveFile;        ///< the save to use instead of the one in the user's data folder
+  bool noSave = false;         ///< keep progress and settings in memory only
 };
 
 /// Opens the window and plays until it is closed or the duration is over: the game runs on

@@ -1,12 +1,17 @@
 #include "app/Replay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/LevelLoader.h"
+#include "platform/Wording.h"
 
 #ifndef BARRICADE_VERSION
 #define BARRICADE_VERSION "dev"
@@ -94,9 +99,21 @@ namespace {
 
 /// Reads a [width, height] pair of positive sizes.
 bool ReadScreen(const json& j, ScreenSize& screen) {
+  constexpr long long kLargest = 1 << 16;  // pixels a side, far beyond any screen
   if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer()) return false;
-  screen = {j[0].get<int>(), j[1].get<int>()};
-  return screen.width > 0 && screen.height > 0;
+  const long long w = j[0].get<long long>(), h = j[1].get<long long>();
+  if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) return false;
+  screen = {static_cast<int>(w), static_cast<int>(h)};
+  return true;
+}
+
+/// A pointer coordinate: a finite number of pixels, well within any screen's reach.
+bool ReadCoordinate(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  if (!(std::abs(v) <= 1e6)) return false;
+  out = static_cast<float>(v);
+  return true;
 }
 
 /// The header line; false with the reason in `what`.
@@ -106,8 +123,10 @@ bool ReadHeader(const json& j, Replay& r, std::string& what) {
     return false;
   }
   if (j["replay"] != Replay::kFormat) {
-    what = "replay format " + j["replay"].dump() + " is not one this program reads (it reads " +
-           std::to_string(Replay::kFormat) + ")";
+    // A number is named; anything else is not echoed, since it may be of any size.
+    const json& format = j["replay"];
+    what = "replay format " + (format.is_number() ? format.dump() : std::string("of that kind")) +
+           " is not one this program reads (it reads " + std::to_string(Replay::kFormat) + ")";
     return false;
   }
   for (const char* key : {"version", "scene", "hash"})
@@ -161,7 +180,7 @@ bool ReadEvent(const json& j, Replay& r, std::string& what) {
     r.frames = j["end"];
     return true;
   }
-  if (!j.is_object() || !j.contains("f") || !j["f"].is_number_integer()) {
+  if (!j.is_object() || !j.contains("f") || !j["f"].is_number_integer() || j["f"].get<long long>() < 0) {
     what = "an event needs its frame number \"f\"";
     return false;
   }
@@ -179,14 +198,15 @@ bool ReadEvent(const json& j, Replay& r, std::string& what) {
     }
     e.screen = s;
   } else {
-    if (!j.contains("x") || !j["x"].is_number() || !j.contains("y") || !j["y"].is_number() ||
+    float x = 0.0f, y = 0.0f;
+    if (!j.contains("x") || !ReadCoordinate(j["x"], x) || !j.contains("y") || !ReadCoordinate(j["y"], y) ||
         !j.contains("primary") || !j["primary"].is_boolean() || !j.contains("secondary") ||
         !j["secondary"].is_boolean()) {
       what = "a pointer event needs \"x\", \"y\" (pixels) and \"primary\", \"secondary\" (true or false)";
       return false;
     }
     PointerState p;
-    p.position = Vec2(j["x"].get<float>(), j["y"].get<float>());
+    p.position = Vec2(x, y);
     p.primary = j["primary"];
     p.secondary = j["secondary"];
     e.pointer = p;
@@ -198,17 +218,24 @@ bool ReadEvent(const json& j, Replay& r, std::string& what) {
 }  // namespace
 
 std::optional<Replay> Replay::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot read the replay";
+  // A plain file of bounded size: a device or a pipe (/dev/zero) would otherwise be read for ever.
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    error = UnreadableFile(path);
     return std::nullopt;
   }
+  return Parse(text, path, error);
+}
+
+std::optional<Replay> Replay::Parse(std::string_view text, const std::string& path, std::string& error) {
   Replay r;
+  std::istringstream in{std::string(text)};
   std::string line;
   int number = 0;
   bool ended = false, haveHeader = false;
   while (std::getline(in, line)) {
     ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     const std::string place = path + ":" + std::to_string(number) + ": ";
     if (ended) {

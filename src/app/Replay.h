@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -50,6 +51,8 @@ struct Replay {
 
   /// Reads a replay file; nullopt with "file:line: what is wrong" in `error` on a bad one.
   static std::optional<Replay> Load(const std::string& path, std::string& error);
+  /// Reads a replay from its text; `path` names it in the errors.
+  static std::optional<Replay> Parse(std::string_view text, const std::string& path, std::string& error);
 };
 
 /// Writes a replay as the game runs: the header when opened, a line for each change of the

@@ -29,9 +29,16 @@ namespace fs = std::filesystem;
 
 std::string FindLevelsDir(const std::string& given, const std::string& programPath) {
   if (!given.empty()) return given;
-  if (fs::exists("levels/scenes.json")) return "levels";
   std::error_code ec;
-  fs::path dir = fs::weakly_canonical(fs::path(programPath), ec).parent_path();
+  // A program started through PATH has no folder in its name; the system knows where it is.
+  const fs::path program = programPath.find('/') == std::string::npos ? fs::read_symlink("/proc/self/exe", ec)
+                                                                      : fs::path(programPath);
+  fs::path dir = fs::weakly_canonical(program, ec).parent_path();
+  // An installed program (PREFIX/bin/barricade) plays the levels installed with it.
+  if (const fs::path installed = dir.parent_path() / "share" / "barricade" / "levels";
+      !dir.empty() && fs::exists(installed / "scenes.json"))
+    return installed.string();
+  if (fs::exists("levels/scenes.json")) return "levels";
   for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path())
     if (fs::exists(dir / "levels" / "scenes.json")) return (dir / "levels").string();
   return "levels";

@@ -50,7 +50,8 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 int ValidateLevels(const std::vector<std::string>& files, const std::string& levelsDir, std::ostream& out,
                    std::ostream& err);
 
-/// The levels folder: `given` if set, else ./levels, else the one beside the program.
+/// The levels folder: `given` if set, else PREFIX/share/barricade/levels for a program installed
+/// as PREFIX/bin/barricade, else ./levels, else a levels folder beside the program or above it.
 std::string FindLevelsDir(const std::string& given, const std::string& programPath);
 
 }  // namespace bc

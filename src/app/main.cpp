@@ -98,6 +98,14 @@ int main(int argc, char** argv) {
   playCmd->add_option("--events", play.scene.eventsFile, "Append the reports to the outside services to this file");
   playCmd->add_option("--watch", play.scene.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
 
+  playCmd->add_flag("--title", play.title, "Open on the title screen (the default with no subcommand)");
+  // Where progress and settings are kept; both for `play` and for the program with no subcommand.
+  for (CLI::App* cmd : {&app, playCmd}) {
+    auto* saveOpt = cmd->add_option("--save", play.saveFile,
+                                    "Keep progress and settings in this file (default: $XDG_DATA_HOME/barricade/save.json)");
+    cmd->add_flag("--no-save", play.noSave, "Keep progress and settings for this session only")->excludes(saveOpt);
+  }
+  app.add_option("--levels", levels, "Folder holding scenes.json (default: the installed or ./levels)");
   bc::BatchCommand batch(app, levels);
 
   if (const auto stop = bc::cli::Parse(app, argc, argv)) return *stop;
@@ -107,5 +115,6 @@ int main(int argc, char** argv) {
   if (*validateCmd) return bc::ValidateLevels(files, run.levelsDir, std::cout, std::cerr);
   if (*runCmd) return bc::RunHeadless(run, std::cout, std::cerr);
   play.scene.levelsDir = run.levelsDir;
+  if (!*playCmd) play.title = true;  // `barricade` alone opens the title screen
   return Play(play);
 }

@@ -100,7 +100,10 @@ void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look, i
   if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
   SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky,
                  static_cast<float>(pixelsHigh)};
+  view.view = glm::translate(Mat4(1.0f), look.cameraShake) * view.view;
+  shapes_.SetNudges(look.nudges);
   shapes_.Collect(engine, look.pickedUp);
+  if (look.sceneExtras) look.sceneExtras(shapes_);
   scene_.Draw(shapes_, view);
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);
@@ -121,9 +124,11 @@ void FrameRenderer::DrawLegend() {
 
 void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
   ui_.BeginFrame(engine.ScreenWidth(), engine.ScreenHeight());
-  ui_.DrawCanvas(UiLayout::Collect(engine));
+  if (look.underCanvas) look.underCanvas();
+  ui_.DrawCanvas(UiLayout::Collect(engine), look.restyleLabel);
   if (look.designOverlay) DrawLegend();
-  if (look.paused) ui_.DrawPauseScreen();
+  if (look.paused && !look.overUi) ui_.DrawPauseScreen();
+  if (look.overUi) look.overUi();
   ui_.DrawPauseButton(look.pauseButton, look.paused);
   ui_.EndFrame();
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "render/LineRenderer.h"
 #include "render/SceneRenderer.h"
@@ -23,10 +25,20 @@ struct FrameLook {
   /// The scene is drawn at this fraction of the surface's pixels and stretched to it (the UI
   /// stays sharp): fewer pixels to shade for a software renderer. 1 draws straight to the window.
   float renderScale = 1.0f;
+  Vec3 cameraShake{0.0f};  ///< moves the view by this much in camera space (a blast's shake)
+  /// Adds drawing-only effects (pops, trails) to the scene's shapes after they are collected.
+  std::function<void(ShapeCollector&)> sceneExtras;
+  /// Objects drawn this far from their places (ShapeCollector::SetNudges).
+  std::unordered_map<const SceneObject*, Vec3> nudges;
+  /// Changes how a label reads or how big it is this frame (drawing only; the label is untouched).
+  LabelRestyle restyleLabel;
+  /// Extra UI drawn under the game's canvas (a backdrop) and over everything (menus).
+  std::function<void()> underCanvas;
+  std::function<void()> overUi;
 };
 
 /// Draws one frame of an engine into a window: the scene through its main camera, the designer
-/// overlay when asked, the UI, and the pause screen.
+/// overlay when asked, the UI, and the pause screen (unless the frame draws its own over the UI).
 class FrameRenderer {
  public:
   ~FrameRenderer();

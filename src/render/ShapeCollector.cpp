@@ -84,9 +84,23 @@ Mat4 ShapeCollector::PosedWorld(const SceneObject& object) {
   const SceneObject* parent = object.GetTransform().Parent();
   const Mat4 above = parent ? PosedWorld(*parent) : Mat4(1.0f);
   Mat4 world = above * LocalMatrix(object.GetTransform()) * PoseOf(object);
+  if (auto nudge = nudges_.find(&object); nudge != nudges_.end()) world = glm::translate(Mat4(1.0f), nudge->second) * world;
   if (&object == pickedUp_) world = PickedUp(world);
   worldCache_.emplace(&object, world);
   return world;
+}
+
+std::vector<std::pair<MeshKind, ShapeInstance>> ShapeCollector::ShapesOf(const SceneObject& root) {
+  worldCache_.clear();  // the object may have moved since the last Collect
+  std::array<std::vector<ShapeInstance>, kMeshKindCount> frame;
+  frame.swap(byKind_);  // AddShape fills byKind_; keep the frame's own instances aside meanwhile
+  for (const Shape* shape : root.GetComponentsInChildren<Shape>())
+    if (shape->Enabled()) AddShape(*shape, PosedWorld(*shape->Object()));
+  frame.swap(byKind_);
+  std::vector<std::pair<MeshKind, ShapeInstance>> out;
+  for (std::size_t k = 0; k < kMeshKindCount; ++k)
+    for (const ShapeInstance& i : frame[k]) out.emplace_back(static_cast<MeshKind>(k), i);
+  return out;
 }
 
 void ShapeCollector::AddShape(const Shape& shape, const Mat4& world) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -42,6 +43,14 @@ class ShapeCollector {
   /// The object's world matrix with the pose of every animator on it and above it.
   Mat4 PosedWorld(const SceneObject& object);
 
+  /// Drawing-only moves (a piece's landing bounce): each object and everything under it is drawn
+  /// this far from where it is, from the next Collect on. The objects themselves are untouched.
+  void SetNudges(std::unordered_map<const SceneObject*, Vec3> nudges) { nudges_ = std::move(nudges); }
+  /// What an object and its children draw now, by unit mesh (for effects that outlive it).
+  std::vector<std::pair<MeshKind, ShapeInstance>> ShapesOf(const SceneObject& root);
+  /// One more instance for this frame (an effect), after Collect.
+  void AddExtra(MeshKind kind, const ShapeInstance& instance) { Push(kind, instance.model, instance.color); }
+
  private:
   void AddShape(const Shape& shape, const Mat4& world);
   /// A flat arrow on the board under a tutorial hand, showing the way its swipe goes.
@@ -53,6 +62,7 @@ class ShapeCollector {
   std::array<std::vector<ShapeInstance>, kMeshKindCount> byKind_;
   std::unordered_map<const SceneObject*, Mat4> worldCache_;  // for one Collect
   const SceneObject* pickedUp_ = nullptr;                     // for one Collect
+  std::unordered_map<const SceneObject*, Vec3> nudges_;
 };
 
 }  // namespace bc

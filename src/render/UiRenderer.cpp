@@ -71,11 +71,11 @@ UiRenderer::Point UiRenderer::ToUi(Vec2 screen) const {
   return {ToUi(screen.x), ToUi(screenHeight_ - screen.y)};
 }
 
-void UiRenderer::DrawCanvas(const std::vector<UiElement>& elements) {
+void UiRenderer::DrawCanvas(const std::vector<UiElement>& elements, const LabelRestyle& restyle) {
   for (const UiElement& e : elements) {
     if (e.button) DrawButton(e);
     if (e.slider) DrawSlider(e);
-    if (e.label) DrawLabel(e);
+    if (e.label) DrawLabel(e, restyle);
   }
 }
 
@@ -110,15 +110,18 @@ void UiRenderer::DrawButton(const UiElement& e) {
                       Colour(Vec3(1.0f), 0.25f), rounding * 0.7f);
 }
 
-void UiRenderer::DrawLabel(const UiElement& e) {
-  if (e.label->text.empty()) return;
-  Text(e.label->text, ToUi(e.rect.Center()), ToUi(FittedFontSize(e)), e.label->color);
+void UiRenderer::DrawLabel(const UiElement& e, const LabelRestyle& restyle) {
+  std::string text = e.label->text;
+  float scale = 1.0f;
+  if (restyle) restyle(*e.label, text, scale);
+  if (text.empty() || scale <= 0.0f) return;
+  Text(text, ToUi(e.rect.Center()), ToUi(FittedFontSize(e, text)) * scale, e.label->color);
 }
 
-float UiRenderer::FittedFontSize(const UiElement& e) const {
+float UiRenderer::FittedFontSize(const UiElement& e, const std::string& text) const {
   // A line wider than its rectangle is drawn smaller, never spilling out of it (nor, as the
   // rectangles lie on the screen, off the screen's edges).
-  return FitWidth(e.label->text, e.label->fontSize, e.rect.size.x);
+  return FitWidth(text, e.label->fontSize, e.rect.size.x);
 }
 
 float UiRenderer::FitWidth(const std::string& text, float size, float width) const {

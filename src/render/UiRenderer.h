@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct ScreenBox {
   }
 };
 
+class TextLabel;
+
+/// Lets the window change a label's text or scale for one frame without touching the label.
+using LabelRestyle = std::function<void(const TextLabel& label, std::string& text, float& scale)>;
+
 /// Draws the game's UI with Dear ImGui: labels as big outlined text, sliders as rounded bars,
 /// buttons as rounded plates; no windows, no chrome. Positions and sizes are the engine's
 /// screen pixels (origin bottom left), converted to ImGui's coordinates here.
@@ -32,7 +38,7 @@ class UiRenderer {
   bool Init(SDL_Window* window, void* glContext, std::string& error);
   /// Starts a UI frame for an engine screen of this size.
   void BeginFrame(int screenWidth, int screenHeight);
-  void DrawCanvas(const std::vector<UiElement>& elements);
+  void DrawCanvas(const std::vector<UiElement>& elements, const LabelRestyle& restyle = {});
   /// The dimmed screen shown while the game is paused.
   void DrawPauseScreen();
   /// The window's pause button (two bars; a triangle to go on while paused).
@@ -51,9 +57,10 @@ class UiRenderer {
   float ToUi(float pixels) const { return pixels * pixelToUi_; }
   void DrawSlider(const UiElement& e);
   void DrawButton(const UiElement& e);
-  void DrawLabel(const UiElement& e);
-  /// The label's font size, shrunk so that its text fits the width of its rectangle.
-  float FittedFontSize(const UiElement& e) const;
+  void DrawLabel(const UiElement& e, const LabelRestyle& restyle);
+  /// The font size for the label's text (as drawn this frame), shrunk so that it fits the width
+  /// of its rectangle.
+  float FittedFontSize(const UiElement& e, const std::string& text) const;
   /// The font size, shrunk when needed, at which one line of text is at most `width` wide.
   float FitWidth(const std::string& text, float size, float width) const;
   void Text(const std::string& text, Point centre, float size, Vec3 color);

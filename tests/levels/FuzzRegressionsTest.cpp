@@ -1,6 +1,6 @@
 // The inputs kept in fuzz/regressions/ (docs/fuzzing.md): each once made a reader crash, hang
-// or abort. Read here as `validate` and `run --input` read them, each must be answered, with a
-// level or a script or with errors, and never with nothing. The sanitizer build runs them too.
+// or abort. Read here as `validate`, `run --input` and `run --replay` read them, each must be answered, with a
+// level, a script or a replay, or with errors, and never with nothing. The sanitizer build runs them too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "GameClasses.h"
 #include "app/LevelChecks.h"
+#include "app/Replay.h"
 #include "platform/InputScript.h"
 #include "platform/LevelLoader.h"
 
@@ -22,13 +23,13 @@ namespace fs = std::filesystem;
 const fs::path kRegressions = fs::path(BARRICADE_SOURCE_DIR) / "fuzz" / "regressions";
 
 struct Kept {
-  std::string reader;  // "level" or "input"
+  std::string reader;  // "level", "input" or "replay"
   fs::path path;
 };
 
 std::vector<Kept> KeptInputs() {
   std::vector<Kept> kept;
-  for (const char* reader : {"level", "input"})
+  for (const char* reader : {"level", "input", "replay"})
     for (const auto& entry : fs::directory_iterator(kRegressions / reader))
       if (entry.is_regular_file()) kept.push_back({reader, entry.path()});
   std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.path < b.path; });
@@ -55,8 +56,12 @@ TEST_P(FuzzRegressions, AreAnsweredWithAResultOrErrors) {
       ReviewLevel(*scene);
       answered = true;
     }
-  } else {
+  } else if (k.reader == "input") {
     answered = InputScript::Load(k.path.string(), 720, 1280, errors).has_value();
+  } else {
+    std::string error;
+    answered = Replay::Load(k.path.string(), error).has_value();
+    if (!error.empty()) errors.push_back(error);
   }
   EXPECT_TRUE(answered || !errors.empty()) << k.path << " was refused without a word";
   for (const std::string& e : errors) EXPECT_LE(e.size(), 1000u) << "an error line echoes too much: " << e.substr(0, 200);
@@ -65,9 +70,9 @@ TEST_P(FuzzRegressions, AreAnsweredWithAResultOrErrors) {
 INSTANTIATE_TEST_SUITE_P(Kept, FuzzRegressions, ::testing::ValuesIn(KeptInputs()),
                          [](const auto& p) { return TestName(p.param); });
 
-TEST(FuzzRegressionsFolder, HoldsCasesForBothReaders) {
+TEST(FuzzRegressionsFolder, HoldsCasesForEveryReader) {
   const auto kept = KeptInputs();
-  for (const char* reader : {"level", "input"})
+  for (const char* reader : {"level", "input", "replay"})
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.reader == reader; })) << reader;
 }
 

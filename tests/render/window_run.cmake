@@ -1,28 +1,9 @@
 # Plays a scene in the window (6 s of game time and a screenshot every 2 s unless DURATION and
 # SHOT_EVERY say otherwise), then checks the screenshots.
-# On the display given by DISPLAY when there is one (CI runs the tests under xvfb-run), else on
-# a virtual screen started with xvfb-run; skipped when there is neither. Drawing is always by
-# Mesa's software renderer, so that the pictures do not depend on the machine's GPU.
-if(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
-  set(launcher)
-else()
-  find_program(XVFB_RUN xvfb-run)
-  if(NOT XVFB_RUN)
-    message("window test skipped: no display and no xvfb-run (scripts/bootstrap installs xvfb)")
-    return()
-  endif()
-  set(launcher ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
-endif()
-
-set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
-set(ENV{GALLIUM_DRIVER} llvmpipe)
-# Sanitizer builds: Mesa and SDL keep some allocations until exit; only theirs are suppressed.
-set(ENV{LSAN_OPTIONS} "suppressions=${SUPPRESSIONS}:print_suppressions=0")
-set(program ${BIN})
-if(PRELOAD)
-  # Only the game gets the preload; it comes before the sanitizer's runtime, which allows that.
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
-  set(program env LD_PRELOAD=${PRELOAD} ${BIN})
+# The display and the environment are window_env.cmake's.
+include(${CMAKE_CURRENT_LIST_DIR}/window_env.cmake)
+if(window_test_skipped)
+  return()
 endif()
 
 if(NOT DURATION)

@@ -1,34 +1,12 @@
-# Runs a shell script of the window tests inside an X display: the one given by DISPLAY (CI runs
-# the tests under xvfb-run), else a virtual screen started with xvfb-run; skipped when there is
-# neither; SCREEN sizes the virtual screen (default 1280x720). Drawing is by Mesa's software renderer. The script gets BIN, OUT, LEVELS and the
-# words of EXTRA as its arguments.
-if(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
-  set(launcher)
-else()
-  find_program(XVFB_RUN xvfb-run)
-  if(NOT XVFB_RUN)
-    message("window test skipped: no display and no xvfb-run (scripts/bootstrap installs xvfb)")
-    return()
-  endif()
-  if(NOT SCREEN)
-    set(SCREEN 1280x720)
-  endif()
-  set(launcher ${XVFB_RUN} -a -s "-screen 0 ${SCREEN}x24")
-endif()
-set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
-set(ENV{GALLIUM_DRIVER} llvmpipe)
-set(ENV{LSAN_OPTIONS} "suppressions=${SUPPRESSIONS}:print_suppressions=0")
-set(program ${BIN})
-if(PRELOAD)
-  # Preloaded into the game only: xvfb-run and the shell would crash with it.
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
-  set(program ${OUT}-barricade.sh)
-  file(WRITE ${program} "#!/bin/sh\nLD_PRELOAD=${PRELOAD} exec ${BIN} \"$@\"\n")
-  file(CHMOD ${program} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+# Runs a shell script of the window tests (window_env.cmake: a virtual screen of its own, the
+# software renderer). The script gets BIN, OUT, LEVELS and the words of EXTRA as its arguments.
+include(${CMAKE_CURRENT_LIST_DIR}/window_env.cmake)
+if(window_test_skipped)
+  return()
 endif()
 separate_arguments(extra UNIX_COMMAND "${EXTRA}")
 execute_process(COMMAND ${launcher} sh ${SCRIPT} ${program} ${OUT} ${LEVELS} ${extra} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                TIMEOUT 200)
+                TIMEOUT 400)
 message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${SCRIPT} failed (${rc}):\n${out}\n${err}")

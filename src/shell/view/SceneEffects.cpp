@@ -1,0 +1,136 @@
+#include "shell/view/SceneEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "board/Dot.h"
+#include "weapons/Bomb.h"
+#include "weapons/Bullet.h"
+
+namespace bc {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kMoved = 1e-4f;
+
+bool IsWeapon(const SceneObject& o) { return o.GetComponent<Bomb>() || o.GetComponent<Bullet>(); }
+
+/// A shape grown by `scale` about its own middle and lightened toward white by `fade` (0–1): the
+/// scene is drawn opaque, so fading is toward the light.
+ShapeInstance Faded(const ShapeInstance& s, float scale, float fade, Vec3 shift = Vec3(0.0f)) {
+  const Vec3 middle(s.model[3]);
+  Mat4 model = glm::translate(Mat4(1.0f), middle + shift) * glm::scale(Mat4(1.0f), Vec3(scale)) *
+               glm::translate(Mat4(1.0f), -middle) * s.model;
+  return {model, s.color + (Vec3(1.0f) - s.color) * fade};
+}
+
+}  // namespace
+
+float SceneEffects::LandingHeight(double age, bool droppedIn) {
+  if (droppedIn) {
+    if (age < 0.0) return kDropInHeight;
+    if (age < kDropInLength) {
+      const float left = 1.0f - static_cast<float>(age / kDropInLength);
+      return kDropInHeight * left * left;
+    }
+    age -= kDropInLength;
+  }
+  if (age < 0.0 || age >= kBounceLength) return 0.0f;
+  const float t = static_cast<float>(age / kBounceLength);
+  return kBounceHeight * std::sin(kPi * t) * (1.0f - t);
+}
+
+std::unordered_map<const SceneObject*, Vec3> SceneEffects::Nudges(double now) const {
+  std::unordered_map<const SceneObject*, Vec3> out;
+  for (const auto& [object, piece] : pieces_) {
+    const float h = LandingHeight(now - piece.landed, piece.droppedIn);
+    if (h > 0.0f) out.emplace(object, Vec3(0.0f, h, 0.0f));
+  }
+  return out;
+}
+
+void SceneEffects::AddTo(ShapeCollector& shapes, const Engine& engine) const {
+  const double now = engine.Now();
+  for (const Pop& pop : pops_) {
+    const float t = static_cast<float>(std::clamp((now - pop.born) / kPopLength, 0.0, 1.0));
+    if (t >= 1.0f) continue;
+    for (const auto& [kind, s] : pop.shapes) shapes.AddExtra(kind, Faded(s, 1.0f + 0.6f * t, t));
+  }
+  for (const Trail& trail : trails_) {
+    const SceneObject* object = trail.object.Get();
+    if (!object || !object->ActiveInHierarchy() || trail.places.size() < 2) continue;
+    const auto now_shapes = shapes.ShapesOf(*object);
+    for (std::size_t k = 1; k < trail.places.size(); ++k) {
+      const float fade = static_cast<float>(k) / static_cast<float>(kTrailLength + 1);
+      for (const auto& [kind, s] : now_shapes)
+        shapes.AddExtra(kind, Faded(s, 1.0f - 0.6f * fade, fade, trail.places[k] - trail.places[0]));
+    }
+  }
+}
+
+void SceneEffects::OnSceneLoaded(Engine&, int, const std::string&) {
+  pops_.clear();
+  pieces_.clear();
+  trails_.clear();
+  started_ = false;
+}
+
+void SceneEffects::OnClone(Engine& engine, const Template&, SceneObject& clone) {
+  if (started_ && clone.GetComponent<Dot>()) {
+    Piece p;
+    p.position = clone.GetTransform().Position();
+    p.row = clone.GetComponent<Dot>()->row;
+    p.landed = engine.Now();
+    p.droppedIn = true;
+    pieces_[&clone] = p;
+  }
+  if (IsWeapon(clone)) trails_.push_back({Ref<SceneObject>(&clone), {}});
+}
+
+void SceneEffects::OnRemove(Engine& engine, SceneObject& object) {
+  pieces_.erase(&object);
+  if (!object.GetComponent<Dot>()) return;
+  std::erase_if(pops_, [&](const Pop& p) { return engine.Now() - p.born >= kPopLength; });
+  pops_.push_back({capture_.ShapesOf(object), engine.Now()});
+}
+
+void SceneEffects::OnFrameEnd(Engine& engine) {
+  started_ = true;
+  now_ = engine.Now();
+  for (auto& [object, piece] : pieces_) piece.seen = false;
+  engine.VisitClass<Dot>(false, [&](Dot& dot) {
+    const SceneObject* object = dot.Object();
+    const Vec3 at = object->GetTransform().Position();
+    auto [it, fresh] = pieces_.try_emplace(object);
+    Piece& p = it->second;
+    p.seen = true;
+    if (fresh) {
+      p.position = at;
+      p.row = dot.row;
+      return true;
+    }
+    if (dot.row < p.row) p.dropping = true;
+    const bool moved = glm::length(at - p.position) > kMoved;
+    if (p.dropping && !moved) {
+      p.dropping = false;
+      p.droppedIn = false;
+      p.landed = now_;
+    }
+    p.position = at;
+    p.row = dot.row;
+    return true;
+  });
+  std::erase_if(pieces_, [](const auto& entry) { return !entry.second.seen; });
+  for (Trail& trail : trails_) {
+    if (const SceneObject* o = trail.object.Get()) {
+      trail.places.insert(trail.places.begin(), o->GetTransform().Position());
+      if (trail.places.size() > static_cast<std::size_t>(kTrailLength + 1)) trail.places.pop_back();
+    }
+  }
+  std::erase_if(trails_, [](const Trail& t) { return !t.object; });
+}
+
+}  // namespace bc
