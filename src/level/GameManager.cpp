@@ -36,6 +36,7 @@ void GameManager::OnCreate() {
     return;
   }
   Instance = Ref<GameManager>(this);
+  LevelProgress::SetRunning(*this, *this);
 }
 
 void GameManager::OnFirstFrame() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "horde/LevelProgress.h"
 #include "platform/Behaviour.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
@@ -19,7 +20,7 @@ class Zombies;
 
 /// The level controller: the opening countdown, wave staging with the scenery scroll and the wave
 /// slider, kill badges, the camera glide, and the decision of the loss and the win.
-class GameManager : public Behaviour {
+class GameManager : public Behaviour, public LevelProgress {
  public:
   /// The controller of the running level; a removed controller counts as empty.
   static Ref<GameManager> Instance;
@@ -82,7 +83,15 @@ class GameManager : public Behaviour {
   void OnFrame() override;
   void OnAfterFrame() override;
 
-  void WaveCompleted();
+  // What the spawners, the zombies and the blasts report (LevelProgress).
+  void WaveStarting(std::int32_t wave) override { current_Wave_Iterations_Starting = wave; }
+  void WaveOut(std::int32_t wave) override { current_Wave_Iterations = wave; }
+  void WaveCompleted() override;
+  bool WaveReleased() const override { return spawnReady; }
+  void TakeRelease() override { spawnReady = false; }
+  void CountKill() override { killCount += 1; }
+  void OpenKillWindow() override { killStart = true; }
+
   void SetMax_Wave(float maxPower);
   void SetRemainingWall_Wave(float power);
   void RestartScene();
