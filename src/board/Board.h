@@ -135,7 +135,7 @@ class Board : public Behaviour {
   void DestroyMatchesAt(int column, int row);
   void ShowClearing(const SceneObject& piece, int column, int row);
   Routine SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item);
-  /// Gives a thrown weapon its target point, through its Bomb behaviour when it has one.
+  /// Gives a thrown weapon its target point, through its AimedWeapon when it has one.
   static void AimWeapon(SceneObject& weapon, const Vec3& target);
 
   Routine DecreaseRowCo();

@@ -1,4 +1,5 @@
 #pragma once
+#include "board/AimedWeapon.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -14,7 +15,7 @@ struct Collision;
 /// A thrown weapon (bomb, granade, missile): flies a ballistic arc to `target` and hits when it
 /// comes near it, touches a zombie or runs out of flight time. The hit leaves `hitEffect` at
 /// `target` and removes the weapon. Child 0 is the visual model.
-class Bomb : public Behaviour {
+class Bomb : public Behaviour, public AimedWeapon {
  public:
   /// A weapon closer than this to its target has arrived.
   static constexpr float kHitDistance = 0.3f;
@@ -52,6 +53,7 @@ class Bomb : public Behaviour {
   Vec3 targetDirection{0.0f};
   Quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
+  void AimAt(const Vec3& aim) override { target = aim; }
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnCollisionStart(const Collision& collision) override;
