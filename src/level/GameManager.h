@@ -52,7 +52,6 @@ class GameManager : public Behaviour, public LevelProgress {
   static constexpr float kReportedScore = 100.0f;
 
   Ref<WallHealth> wallHealth;
-  std::vector<Ref<Dot>> dotScript;
   std::vector<Ref<Zombies>> zombieScript;
   std::vector<Ref<ZombieSpawner>> zombieSpawnersScript;
   Ref<Board> board_Script;
@@ -100,6 +99,10 @@ class GameManager : public Behaviour, public LevelProgress {
   TemplateRef Multi = nullptr;
   TemplateRef Combo = nullptr;
   bool killAll = false;
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  std::vector<Ref<Dot>> dotScript;
 
   int ExecutionOrder() const override { return kExecutionOrder; }
   void OnCreate() override;

@@ -25,19 +25,8 @@ class Bomb : public Behaviour, public AimedWeapon {
   static constexpr float kMissileTurnLead = 0.1f;
 
   Vec3 target{0.0f};  ///< where the weapon flies and where its hit effect goes
-  float LaunchAngle = 0.0f;
-  float speed = 0.0f;
-  Vec3 tempLocation{0.0f};
-  Vec3 temp{0.0f};
-  Vec3 targetXZPos{0.0f};
-  float randomAimCircle = 10.0f;
-  float TimeDelay_Tail = 0.3f;
   Ref<RigidBody> rigid;
-  Vec3 initialPosition{0.0f};
-  Quat initialRotation{0.0f, 0.0f, 0.0f, 0.0f};  // declared unset, as level files knew it
   bool grounded = false;  ///< the weapon has hit; later hit events do nothing
-  float hitForce = 500.0f;
-  float blastRadius = 1.5f;
   TemplateRef hitEffect = nullptr;
   float effectLength = 0.0f;  ///< seconds the hit effect lives
   bool missile = false;       ///< keep the model steady and turn it to the target late in the flight
@@ -52,6 +41,21 @@ class Bomb : public Behaviour, public AimedWeapon {
   bool calculate = false;        ///< the flight is computed
   Vec3 targetDirection{0.0f};
   Quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  // The blast's force and radius that count are the hit effect's (Explosion).
+  float LaunchAngle = 0.0f;
+  float speed = 0.0f;
+  Vec3 tempLocation{0.0f};
+  Vec3 temp{0.0f};
+  Vec3 targetXZPos{0.0f};
+  float randomAimCircle = 10.0f;
+  float TimeDelay_Tail = 0.3f;
+  Vec3 initialPosition{0.0f};
+  Quat initialRotation{0.0f, 0.0f, 0.0f, 0.0f};  // declared unset, as level files knew it
+  float hitForce = 500.0f;
+  float blastRadius = 1.5f;
 
   void AimAt(const Vec3& aim) override { target = aim; }
   void OnFirstFrame() override;
