@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/AimedWeapon.h"
 #include "board/Dot.h"
 #include "board/FindMatches.h"
 #include "platform/Engine.h"
@@ -281,16 +282,9 @@ Routine Board::SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item) {
 }
 
 void Board::AimWeapon(SceneObject& weapon, const Vec3& target) {
-  // Reached through the registry so the board needs no link to the weapons' library.
-  const ClassInfo* bomb = Registry::Get().Find("Bomb");
-  const FieldInfo* field = bomb ? bomb->FindField("target") : nullptr;
-  if (!field || field->kind != FieldKind::vector3) return;
-  FieldValue value;
-  value.kind = FieldKind::vector3;
-  value.v = target;
   for (const auto& component : weapon.Components())
-    if (component->Class() == bomb) {
-      field->set(*component, value);
+    if (auto* aimed = dynamic_cast<AimedWeapon*>(component.get())) {
+      aimed->AimAt(target);
       return;
     }
 }

@@ -42,12 +42,10 @@ class Board : public Behaviour {
   static constexpr float kTargetDrop = 0.3f;
 
   bool isAutomaticGeneration = false;
-  std::vector<Ref<SceneObject>> childs;
   GameState currentSate = GameState::move;
   std::int32_t width = 0;
   std::int32_t height = 0;
   float offset = 0.0f;
-  TemplateRef tilePrefab = nullptr;
   std::vector<TemplateRef> dots;
   TemplateRef destroyEffect_Bomb = nullptr;
   TemplateRef destroyEffect_Bullet = nullptr;
@@ -74,6 +72,11 @@ class Board : public Behaviour {
   TemplateRef granade = nullptr;
   TemplateRef missile = nullptr;
   TemplateRef bullet = nullptr;
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  std::vector<Ref<SceneObject>> childs;
+  TemplateRef tilePrefab = nullptr;
 
   void OnFirstFrame() override;
   /// Clears matched pieces that no settle cycle or swap check will clear (see SettleWork).
@@ -135,7 +138,7 @@ class Board : public Behaviour {
   void DestroyMatchesAt(int column, int row);
   void ShowClearing(const SceneObject& piece, int column, int row);
   Routine SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item);
-  /// Gives a thrown weapon its target point, through its Bomb behaviour when it has one.
+  /// Gives a thrown weapon its target point, through its AimedWeapon when it has one.
   static void AimWeapon(SceneObject& weapon, const Vec3& target);
 
   Routine DecreaseRowCo();

@@ -42,14 +42,17 @@ class Dot : public Behaviour {
   /// World units of pointer travel at depth 1, along x or z, that make a drag a swipe.
   static constexpr float kSwipeThreshold = 0.08f;
   float swipeResist = kSwipeThreshold;
-  bool isColumnBomb = false;
   bool isRowBomb = false;
-  TemplateRef rowArrowEffect = nullptr;
-  TemplateRef columnArrowEffect = nullptr;
   TemplateRef selection_VFX = nullptr;
   bool checkMove = false;
   Ref<SceneObject> selector_1;
   Ref<SceneObject> selector_2;
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  bool isColumnBomb = false;  ///< cleared at the first frame, then read by nothing
+  TemplateRef rowArrowEffect = nullptr;
+  TemplateRef columnArrowEffect = nullptr;
 
   void OnFirstFrame() override;
   void OnFrame() override;

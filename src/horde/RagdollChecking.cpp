@@ -1,6 +1,6 @@
 #include "horde/RagdollChecking.h"
 
-#include "level/GameManager.h"
+#include "horde/LevelProgress.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -56,7 +56,7 @@ void RagdollChecking::CollectBodyParts() {
 }
 
 void RagdollChecking::CountKill() const {
-  if (GameManager* controller = GameManager::Instance.Get()) controller->killCount += 1;
+  if (LevelProgress* level = LevelProgress::Running()) level->CountKill();
 }
 
 void RagdollChecking::LeaveDeathEffect() {

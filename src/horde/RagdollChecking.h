@@ -24,7 +24,10 @@ class RagdollChecking : public Behaviour {
   bool ragdoll = false;        ///< kill request, set by the weapons
   bool ragdollVFX_ON = false;  ///< the death effect has been left for this zombie
   TemplateRef ragdollEffect = nullptr;
-  bool killCounted = false;  ///< kept for level files; nothing reads it
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  bool killCounted = false;
 
   void OnFirstFrame() override;
   void OnFrame() override;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board/Board.h"
+#include "horde/LevelProgress.h"
 #include "horde/Zombies.h"
-#include "level/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 
@@ -161,24 +161,24 @@ void ZombieSpawner::ChooseNextTarget() {
 // ---- The level controller ------------------------------------------------------------------
 
 void ZombieSpawner::ReportWaveStarting(std::int32_t wave) {
-  if (GameManager* gm = GameManager::Instance.Get()) gm->current_Wave_Iterations_Starting = wave;
+  if (LevelProgress* level = LevelProgress::Running()) level->WaveStarting(wave);
 }
 
 void ZombieSpawner::ReportWaveOut(std::int32_t wave) {
-  if (GameManager* gm = GameManager::Instance.Get()) gm->current_Wave_Iterations = wave;
+  if (LevelProgress* level = LevelProgress::Running()) level->WaveOut(wave);
 }
 
 void ZombieSpawner::ReportWaveCompleted() {
-  if (GameManager* gm = GameManager::Instance.Get()) gm->WaveCompleted();
+  if (LevelProgress* level = LevelProgress::Running()) level->WaveCompleted();
 }
 
 bool ZombieSpawner::WaveReleased() {
-  const GameManager* gm = GameManager::Instance.Get();
-  return gm && gm->spawnReady;
+  const LevelProgress* level = LevelProgress::Running();
+  return level && level->WaveReleased();
 }
 
 void ZombieSpawner::TakeRelease() {
-  if (GameManager* gm = GameManager::Instance.Get()) gm->spawnReady = false;
+  if (LevelProgress* level = LevelProgress::Running()) level->TakeRelease();
 }
 
 }  // namespace bc

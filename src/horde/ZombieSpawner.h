@@ -32,12 +32,8 @@ class ZombieSpawner : public Behaviour {
   std::vector<Ref<Zombies>> zombieScript;  ///< every zombie in the scene this frame
   TemplateRef zombies_1 = nullptr;         ///< the zombie template
   bool nextWave = false;                   ///< the wave's zombies are all out
-  Ref<SceneObject> target;                 ///< kept for level files; nothing reads it
   std::vector<Ref<SceneObject>> randomTargets;  ///< the wall points
   std::int32_t totaltargets = 0;
-  float initRange = 0.0f;   ///< kept for level files; nothing reads it
-  float finalRange = 0.0f;  ///< kept for level files; nothing reads it
-  float WaitTime = 0.0f;    ///< kept for level files; nothing reads it
   std::int32_t no = 0;      ///< index of the wall point given to the last zombie
   std::int32_t Wave = 0;
   std::int32_t MaxWave = 0;  ///< set by the level controller at its start
@@ -46,6 +42,13 @@ class ZombieSpawner : public Behaviour {
   Vec3 temp{0.0f};
   Vec3 targetXZPos{0.0f};
   float randomAimCircle = 10.0f;  ///< radius of the spawn disc
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  Ref<SceneObject> target;
+  float initRange = 0.0f;
+  float finalRange = 0.0f;
+  float WaitTime = 0.0f;
 
   void OnFirstFrame() override;
   void OnFrame() override;

@@ -21,7 +21,6 @@ class Zombies : public Behaviour {
   /// Share of the remaining angle to the target closed per second of frame time.
   static constexpr float kTurnRate = 5.0f;
 
-  float lookRadious = 10.0f;  ///< radius of the wire sphere drawn while designing; no effect in play
   Ref<SceneObject> target;    ///< the wall point, set by the spawner
   Ref<NavAgent> agent;
   Ref<RagdollChecking> ragdoll;
@@ -29,6 +28,10 @@ class Zombies : public Behaviour {
   bool reachedTarget = false;  ///< an attack clip has been chosen for this wall contact
   std::int32_t totalNoAnimations = 3;
   Ref<Animator> anim;
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  float lookRadious = 10.0f;  ///< only the design overlay draws it, as a wire sphere
 
   void OnFirstFrame() override;
   void OnFrame() override;

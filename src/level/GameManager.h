@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "horde/LevelProgress.h"
 #include "platform/Behaviour.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
@@ -19,15 +20,38 @@ class Zombies;
 
 /// The level controller: the opening countdown, wave staging with the scenery scroll and the wave
 /// slider, kill badges, the camera glide, and the decision of the loss and the win.
-class GameManager : public Behaviour {
+class GameManager : public Behaviour, public LevelProgress {
  public:
   /// The controller of the running level; a removed controller counts as empty.
   static Ref<GameManager> Instance;
   /// Runs its first-frame step before the spawners', whose first wave it would otherwise reset.
   static constexpr int kExecutionOrder = -100;
+  /// The opening countdown, and the one after each wave's slider has filled.
+  static constexpr float kCountdownSeconds = 4.0f;
+  /// One timer paces the wave staging: the board stays calm this long before the next wave is
+  /// staged, and the scenery then scrolls this long.
+  static constexpr float kWaveStageSeconds = 2.0f;
+  /// From the scroll's start until the wave slider begins to fill.
+  static constexpr float kSliderDelaySeconds = 2.0f;
+  /// A kill window: kills counted from the first blast that reaches a zombie until it shuts.
+  static constexpr float kKillWindowSeconds = 0.8f;
+  /// Kills in one window that earn each badge.
+  static constexpr int kComboKills = 9;
+  static constexpr int kMultiKills = 5;
+  static constexpr int kCoolKills = 1;
+  static constexpr double kBadgeLifetime = 0.5;
+  /// The finish line has arrived once it is this close to its mark.
+  static constexpr float kFinishReachedDistance = 0.5f;
+  /// The end screen shows this long after the level is decided; on a loss the horde stops this
+  /// much later again.
+  static constexpr double kEndScreenDelay = 1.0;
+  static constexpr double kHordeStopDelay = 1.5;
+  /// The fort (the wall's parent) loses this many of its first children at the loss.
+  static constexpr int kFortPartsLostAtLoss = 3;
+  /// The score reported to the publisher's SDK at every finish.
+  static constexpr float kReportedScore = 100.0f;
 
   Ref<WallHealth> wallHealth;
-  std::vector<Ref<Dot>> dotScript;
   std::vector<Ref<Zombies>> zombieScript;
   std::vector<Ref<ZombieSpawner>> zombieSpawnersScript;
   Ref<Board> board_Script;
@@ -38,7 +62,7 @@ class GameManager : public Behaviour {
   bool gameStart = false;
   Ref<SceneObject> Countdown;
   bool CountdownStart = false;
-  float CountdownTimer = 4.0f;
+  float CountdownTimer = kCountdownSeconds;
   std::int32_t MaxWave_Iterations = 0;
   std::int32_t current_Wave_Iterations = 0;
   std::int32_t current_Wave_Iterations_Starting = 0;
@@ -47,7 +71,7 @@ class GameManager : public Behaviour {
   std::int32_t i = 1;
   float isMoving = 1.0f;
   bool move = false;
-  float timer = 2.0f;
+  float timer = kWaveStageSeconds;
   bool spawnReady = false;
   Ref<SceneObject> Camera;
   bool cameraBounce = false;
@@ -67,14 +91,18 @@ class GameManager : public Behaviour {
   Ref<TextLabel> healthText_TM;
   bool sliderOn = false;
   bool sliderStarted = false;
-  float sliderTiming = 2.0f;
+  float sliderTiming = kSliderDelaySeconds;
   bool killStart = false;
   std::int32_t killCount = 0;
-  float killCountTime = 0.8f;
+  float killCountTime = kKillWindowSeconds;
   TemplateRef Cool = nullptr;
   TemplateRef Multi = nullptr;
   TemplateRef Combo = nullptr;
   bool killAll = false;
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
+  std::vector<Ref<Dot>> dotScript;
 
   int ExecutionOrder() const override { return kExecutionOrder; }
   void OnCreate() override;
@@ -82,7 +110,15 @@ class GameManager : public Behaviour {
   void OnFrame() override;
   void OnAfterFrame() override;
 
-  void WaveCompleted();
+  // What the spawners, the zombies and the blasts report (LevelProgress).
+  void WaveStarting(std::int32_t wave) override { current_Wave_Iterations_Starting = wave; }
+  void WaveOut(std::int32_t wave) override { current_Wave_Iterations = wave; }
+  void WaveCompleted() override;
+  bool WaveReleased() const override { return spawnReady; }
+  void TakeRelease() override { spawnReady = false; }
+  void CountKill() override { killCount += 1; }
+  void OpenKillWindow() override { killStart = true; }
+
   void SetMax_Wave(float maxPower);
   void SetRemainingWall_Wave(float power);
   void RestartScene();

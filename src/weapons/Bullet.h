@@ -11,6 +11,9 @@ class Bullet : public Behaviour {
   static constexpr double kLifetime = 3.0;
 
   float speed = 0.0f;
+
+  // ---- Designer fields that no behaviour reads ----
+  // Level files may set them and the trace may watch them; nothing in play changes with them.
   TemplateRef hitEffect = nullptr;
 
   void OnFirstFrame() override;

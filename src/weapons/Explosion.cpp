@@ -1,7 +1,7 @@
 #include "weapons/Explosion.h"
 
+#include "horde/LevelProgress.h"
 #include "horde/RagdollChecking.h"
-#include "level/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -26,8 +26,7 @@ void Explosion::Detonate() {
       SceneObject* hit = collider->Object();
       RigidBody* body = hit->GetComponent<RigidBody>();
       if (hit->CompareTag("zombie")) {
-        if (GameManager* controller = GameManager::Instance.Get(); controller && !controller->killStart)
-          controller->killStart = true;
+        if (LevelProgress* level = LevelProgress::Running()) level->OpenKillWindow();
         if (auto* death = hit->GetComponent<RagdollChecking>()) death->ragdoll = true;
       }
       if (body) body->AddExplosionImpulse(hitForce, centre, blastRadius, upforce);
