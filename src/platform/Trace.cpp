@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/Animator.h"
 #include "platform/Wording.h"
@@ -33,7 +34,11 @@ void AppendInt(std::string& out, long long value) {
 
 void AppendString(std::string& out, std::string_view text) {
   // Names from outside (file names, say) may not be UTF-8; the trace stays valid JSON anyway.
-  const std::string s = ValidUtf8(text);
+  // Plain ASCII, nearly every name, is written as it is, without a checked copy.
+  const bool ascii = std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  std::string checked;
+  if (!ascii) checked = ValidUtf8(text);
+  const std::string_view s = ascii ? text : std::string_view(checked);
   out += '"';
   for (const char ch : s) {
     switch (ch) {
@@ -61,28 +66,19 @@ void Key(std::string& out, std::string_view key) {
   out += "\":";
 }
 
-void AppendVec(std::string& out, const Vec3& v) {
+void AppendFloats(std::string& out, std::initializer_list<float> values) {
   out += '[';
-  AppendFloat(out, v.x);
-  out += ',';
-  AppendFloat(out, v.y);
-  out += ',';
-  AppendFloat(out, v.z);
+  for (const float* v = values.begin(); v != values.end(); ++v) {
+    if (v != values.begin()) out += ',';
+    AppendFloat(out, *v);
+  }
   out += ']';
 }
 
+void AppendVec(std::string& out, const Vec3& v) { AppendFloats(out, {v.x, v.y, v.z}); }
+
 /// A quaternion as [w, x, y, z], the order Quat's constructor takes.
-void AppendQuat(std::string& out, const Quat& q) {
-  out += '[';
-  AppendFloat(out, q.w);
-  out += ',';
-  AppendFloat(out, q.x);
-  out += ',';
-  AppendFloat(out, q.y);
-  out += ',';
-  AppendFloat(out, q.z);
-  out += ']';
-}
+void AppendQuat(std::string& out, const Quat& q) { AppendFloats(out, {q.w, q.x, q.y, q.z}); }
 
 void AppendRotation(std::string& out, const Quat& q) {
   out += "{\"euler\":";
@@ -150,15 +146,15 @@ constexpr std::string_view kTransformFields[] = {"position", "rotation", "scale"
 ParsedWatch ParseWatch(const std::string& w) {
   ParsedWatch p;
   const std::size_t at = w.find('@');
-  const std::string spec = w.substr(0, at);
-  const std::size_t dot = spec.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) {
+  const std::string classField = w.substr(0, at);
+  const std::size_t dot = classField.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == classField.size()) {
     p.problem = "expected Class.field";
     return p;
   }
-  const std::string cls = spec.substr(0, dot);
-  const std::string field = spec.substr(dot + 1);
-  p.name = spec;
+  const std::string cls = classField.substr(0, dot);
+  const std::string field = classField.substr(dot + 1);
+  p.name = classField;
   if (at != std::string::npos) {
     const std::string target = w.substr(at + 1);
     if (AllDigits(target) && target.size() < 18 && std::stoll(target) > 0) p.atId = std::stoll(target);
