@@ -88,26 +88,36 @@ std::string LineColumn(std::string_view text, std::size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+/// At a string or a comment that starts at `i`: the index of its last byte (past the end for a
+/// string left open, npos for a comment that runs to the end). Anywhere else: `i` itself.
+std::size_t SkipStringOrComment(std::string_view text, std::size_t i) {
+  const char c = text[i];
+  const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+  if (c == '"') {
+    for (++i; i < text.size() && text[i] != '"'; ++i)
+      if (text[i] == '\\') ++i;
+    return i;
+  }
+  if (c == '/' && next == '/') return text.find('\n', i);
+  if (c == '/' && next == '*') {
+    const std::size_t end = text.find("*/", i + 2);
+    return end == std::string_view::npos ? end : end + 1;
+  }
+  return i;
+}
+
 /// Where arrays and objects first nest deeper than `limit`, or npos. A flat scan of the bytes
 /// (strings and comments skipped), so that no recursive code ever sees a file nested too deep.
 std::size_t TooDeepAt(std::string_view text, int limit) {
   int depth = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
-    } else if (c == '/' && next == '/') {
-      i = text.find('\n', i);
-      if (i == std::string_view::npos) break;
-    } else if (c == '/' && next == '*') {
-      i = text.find("*/", i + 2);
-      if (i == std::string_view::npos) break;
-      ++i;
-    } else if (c == '[' || c == '{') {
+    const std::size_t skipped = SkipStringOrComment(text, i);
+    if (skipped == std::string_view::npos) break;
+    if (skipped != i) {
+      i = skipped;
+    } else if (text[i] == '[' || text[i] == '{') {
       if (++depth > limit) return i;
-    } else if (c == ']' || c == '}') {
+    } else if (text[i] == ']' || text[i] == '}') {
       --depth;
     }
   }
@@ -117,14 +127,10 @@ std::size_t TooDeepAt(std::string_view text, int limit) {
 /// Where `token` first stands outside strings and comments, or npos.
 std::size_t FindToken(std::string_view text, std::string_view token) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
-    } else if (c == '/' && (next == '/' || next == '*')) {
-      i = next == '/' ? text.find('\n', i) : text.find("*/", i + 2);
-      if (i == std::string_view::npos) break;
+    const std::size_t skipped = SkipStringOrComment(text, i);
+    if (skipped == std::string_view::npos) break;
+    if (skipped != i) {
+      i = skipped;
     } else if (text.compare(i, token.size(), token) == 0) {
       return i;
     }
