@@ -1,6 +1,6 @@
 // Bot runs per second of a batch at 1, 4, 8 and 15 worker processes: the same mix of the shipped
 // levels per worker, so a batch that scales linearly shows the same runs per second per worker.
-// Goal: 1,000 runs of each shipped level within 60 s on 15 cores, i.e. 50 runs/s at 15 jobs.
+// Goal: 1,000 runs of each shipped level within 60 s on 15 cores (the slowest level needs 17 runs/s).
 // This program is its own worker: the pool starts it again with `batch-worker`.
 #include <benchmark/benchmark.h>
 
