@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@ bool WorkerPool::Start(Worker& w, std::string& error) {
   argv.push_back(program_.data());
   for (std::string& a : arguments_) argv.push_back(a.data());
   argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::strerror(errno);
@@ -44,6 +46,11 @@ bool WorkerPool::Start(Worker& w, std::string& error) {
     return false;
   }
   if (pid == 0) {
+    // The pool decides when its workers stop; a worker outlives it never.
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGTERM, SIG_IGN);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::execv(program_.c_str(), argv.data());
@@ -81,7 +88,8 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 bool WorkerPool::Run(const std::vector<BatchJob>& jobs, const std::function<void(const BatchResult&)>& done,
-                     std::string& error) {
+                     std::string& error, const std::function<bool()>& stop) {
+  stopped_ = false;
   // A worker that dies while we write to it must not take the batch with it.
   struct sigaction ignore {}, previous{};
   ignore.sa_handler = SIG_IGN;
@@ -116,6 +124,12 @@ bool WorkerPool::Run(const std::vector<BatchJob>& jobs, const std::function<void
   };
 
   while (ok && finished < jobs.size()) {
+    if (stop && stop()) {
+      stopped_ = true;
+      for (Worker& w : workers)
+        if (w.pid > 0 && w.job) ::kill(w.pid, SIGKILL);
+      break;
+    }
     std::vector<pollfd> watched;
     std::vector<Worker*> owners;
     for (Worker& w : workers) {

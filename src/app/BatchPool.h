@@ -18,7 +18,16 @@ class WorkerPool {
   /// Plays every job, calling `done` with each result as it comes (in the order they end). A
   /// worker that dies yields a crashed result for its job and is replaced. False (with the
   /// reason in `error`) only when no worker can be started at all.
-  bool Run(const std::vector<BatchJob>& jobs, const std::function<void(const BatchResult&)>& done, std::string& error);
+  ///
+  /// `stop` is asked whenever a result comes or a signal wakes the pool; once it answers yes,
+  /// no run is handed out any more, the runs under way are abandoned (their workers killed) and
+  /// Run returns true with Stopped() set. Workers ignore SIGINT and SIGTERM (a Ctrl-C reaches
+  /// the whole terminal group, a scheduler signals the whole job) and die with the pool.
+  bool Run(const std::vector<BatchJob>& jobs, const std::function<void(const BatchResult&)>& done, std::string& error,
+           const std::function<bool()>& stop = {});
+
+  /// Whether the last Run ended because `stop` asked it to.
+  bool Stopped() const { return stopped_; }
 
  private:
   struct Worker;
@@ -28,6 +37,7 @@ class WorkerPool {
   std::string program_;
   std::vector<std::string> arguments_;
   int workers_;
+  bool stopped_ = false;
 };
 
 }  // namespace bc

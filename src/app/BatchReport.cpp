@@ -185,7 +185,8 @@ std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows) {
   return stats;
 }
 
-std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots) {
+std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots,
+                            const std::string& notice) {
   const std::vector<VariantStats> stats = Summarize(rows);
   int won = 0, lost = 0, undecided = 0, crashed = 0;
   for (const VariantStats& s : stats) {
@@ -195,8 +196,9 @@ std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector
     crashed += s.crashed;
   }
   std::ostringstream md;
-  md << "# Bot playthroughs\n\n"
-     << rows.size() << " runs in " << stats.size() << (stats.size() == 1 ? " level and variant" : " levels and variants")
+  md << "# Bot playthroughs\n\n";
+  if (!notice.empty()) md << "**" << notice << "**\n\n";
+  md << rows.size() << " runs in " << stats.size() << (stats.size() == 1 ? " level and variant" : " levels and variants")
      << ": " << won << " won, " << lost << " lost, " << undecided << " undecided, " << crashed << " crashed.\n"
      << "Win rates count the decided runs; their intervals are 95 % Wilson score intervals.\n\n";
   WinRateTable(stats, md);
@@ -366,7 +368,7 @@ std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<Bat
 }
 
 bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples,
-                 bool plots, std::ostream& err) {
+                 bool plots, std::ostream& err, const std::string& notice) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::ofstream runs(fs::path(dir) / "runs.csv");
@@ -379,7 +381,7 @@ bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, cons
   WriteSamplesCsv(samples, sampled);
   const std::vector<std::string> made = plots ? DrawPlots(dir, rows, samples, err) : std::vector<std::string>{};
   std::ofstream summary(fs::path(dir) / "summary.md");
-  summary << SummaryMarkdown(rows, made);
+  summary << SummaryMarkdown(rows, made, notice);
   if (!summary) {
     err << dir << "/summary.md: cannot write it\n";
     return false;

@@ -27,8 +27,10 @@ struct VariantStats {
 /// Groups rows (in canonical order) by level and variant. The stats point into `rows`.
 std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows);
 
-/// The report as Markdown; `plots` are PNG file names beside it, shown at its end.
-std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots);
+/// The report as Markdown; `plots` are PNG file names beside it, shown at its end. A `notice`
+/// (a batch stopped before its end) is shown under the title.
+std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots,
+                            const std::string& notice = {});
 
 /// Draws the plots into `dir` with gnuplot (data and script in dir/plot-data). Returns the PNG
 /// names made; an empty list, with the reason in `err`, when gnuplot is missing or fails.
@@ -37,6 +39,6 @@ std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<Bat
 
 /// Writes runs.csv, samples.csv, the plots (unless `plots` is false) and summary.md into `dir`.
 bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples,
-                 bool plots, std::ostream& err);
+                 bool plots, std::ostream& err, const std::string& notice = {});
 
 }  // namespace bc

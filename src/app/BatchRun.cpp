@@ -18,6 +18,7 @@
 #include "app/BatchReport.h"
 #include "app/BatchTable.h"
 #include "app/BatchWorker.h"
+#include "app/StopSignal.h"
 #include "platform/LevelLoader.h"
 #include "platform/SceneList.h"
 
@@ -390,11 +391,11 @@ bool CanonicalRows(std::vector<BatchRow>& rows, std::vector<WallSample>& samples
 }
 
 int Report(const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples, const std::string& outDir,
-           bool plots, std::ostream& out, std::ostream& err) {
+           bool plots, std::ostream& out, std::ostream& err, const std::string& notice = {}) {
   if (outDir.empty()) {
-    out << SummaryMarkdown(rows, {});
+    out << SummaryMarkdown(rows, {}, notice);
   } else {
-    if (!WriteReport(outDir, rows, samples, plots, err)) return 2;
+    if (!WriteReport(outDir, rows, samples, plots, err, notice)) return 2;
     err << "batch: report in " << (fs::path(outDir) / "summary.md").string() << "\n";
   }
   std::size_t undecided = 0, crashed = 0;
@@ -449,6 +450,8 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<BatchJob> jobs;
   for (const PlannedRun& r : runs) jobs.push_back(r.job);
   std::string error;
+  // Ctrl-C or a scheduler's SIGTERM stops the batch with the report of the runs that finished.
+  InstallStopHandlers();
   const bool ran = pool.Run(jobs, [&](const BatchResult& result) {
     const PlannedRun& run = runs[result.id];
     rows.push_back(RowOf(run, result));
@@ -459,14 +462,21 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
           << ")\n  replay it alone: " << run.command << "\n";
     }
     progress.Add(rows.back().outcome);
-  }, error);
+  }, error, [] { return StopSignal() != 0; });
   progress.Finish();
   if (!ran) {
     err << "batch: " << error << "\n";
     return 2;
   }
   if (!CanonicalRows(rows, samples, err)) return 2;
-  return Report(rows, samples, o.out, o.plots, out, err);
+  if (!pool.Stopped()) return Report(rows, samples, o.out, o.plots, out, err);
+  const int signal = StopSignal();
+  const std::string notice = std::string("Stopped by ") + StopSignalName(signal) + " after " +
+                             std::to_string(rows.size()) + " of " + std::to_string(runs.size()) +
+                             " runs: the tables hold the runs that finished.";
+  err << "batch: " << notice << "\n";
+  Report(rows, samples, o.out, o.plots, out, err, notice);
+  return 128 + signal;
 }
 
 int MergeBatches(const std::vector<std::string>& dirs, const std::string& outDir, bool plots, std::ostream& out,

@@ -3,6 +3,7 @@
 #   sweep_makes_variants            a sweep over three values is three variants, and each value takes effect
 #   refusals_crashes_and_undecided  bad overrides refused before any run; a crashed and an undecided run reported
 #   array_job_script                scripts/batch-array-job as three tasks of a job array, merged, equals the whole
+#   stop_keeps_finished_runs        Ctrl-C stops the batch: the finished runs reported, no worker left behind
 cmake_policy(SET CMP0007 NEW)  # keep the empty fields of a CSV row when it is split into a list
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -221,6 +222,31 @@ elseif(PART STREQUAL "array_job_script")
   execute_process(COMMAND ${SRC}/scripts/batch-array-job ${work} RESULT_VARIABLE bare_rc ERROR_VARIABLE bare_err)
   if(bare_rc EQUAL 0)
     message(FATAL_ERROR "the script ran outside a job array without being told its task")
+  endif()
+elseif(PART STREQUAL "stop_keeps_finished_runs")
+  # A copy of the levels folder names this batch's workers among the machine's processes.
+  file(COPY ${SRC}/levels/ DESTINATION ${OUT}/levels_of_the_stopped_batch)
+  # As a terminal's Ctrl-C does, one SIGINT to the batch's process group: the batch and its workers.
+  execute_process(COMMAND bash -c "set -m; \"$0\" \"$@\" & pid=$!; sleep 6; kill -INT -- -$pid; wait $pid"
+                          ${BIN} batch --level 2 --runs 400 --jobs 2 --no-plots
+                          --levels ${OUT}/levels_of_the_stopped_batch --out ${OUT}/stopped
+                  RESULT_VARIABLE stop_rc OUTPUT_VARIABLE stop_out ERROR_VARIABLE stop_err TIMEOUT 120)
+  expect_rc(stop 130)
+  expect_has("${stop_err}" "Stopped by SIGINT after" "the batch's log")
+  file(READ ${OUT}/stopped/summary.md stopped_summary)
+  expect_has("${stopped_summary}" "**Stopped by SIGINT after" "the summary of a stopped batch")
+  read_rows(${OUT}/stopped/runs.csv stopped_rows)
+  list(LENGTH stopped_rows stopped_count)
+  if(stopped_count GREATER_EQUAL 400)
+    message(FATAL_ERROR "the stopped batch reports all 400 runs: it was not stopped")
+  endif()
+  expect_has("${stopped_summary}" "${stopped_count} runs in" "the summary's count of finished runs")
+  # Every process's arguments (a process may end while it is read).
+  execute_process(COMMAND bash -c "for f in /proc/[0-9]*/cmdline; do tr '\\0' ' ' < $f 2>/dev/null; echo; done"
+                  OUTPUT_VARIABLE processes)
+  string(REGEX MATCH "[^\n]*levels_of_the_stopped_batch[^\n]*" left_behind "${processes}")
+  if(left_behind)
+    message(FATAL_ERROR "a worker of the stopped batch still runs: ${left_behind}")
   endif()
 else()
   message(FATAL_ERROR "unknown PART ${PART}")
