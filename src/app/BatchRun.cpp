@@ -18,6 +18,7 @@
 #include "app/BatchReport.h"
 #include "app/BatchTable.h"
 #include "app/BatchWorker.h"
+#include "app/LevelChecks.h"
 #include "app/StopSignal.h"
 #include "platform/LevelLoader.h"
 #include "platform/SceneList.h"
@@ -226,7 +227,13 @@ bool CheckLevelsTakeVariants(const Plan& plan, std::ostream& err) {
       LevelLoader loader;
       loader.SetOverrides(std::move(overrides));
       std::vector<std::string> errors;
-      if (loader.ParseFile(level.file, errors)) continue;
+      // The level checks run here once for every run of this level and variant; workers skip them.
+      if (const auto scene = loader.ParseFile(level.file, errors)) {
+        LevelFindings findings = ReviewLevel(*scene);
+        for (const std::string& w : findings.warnings) err << w << "\n";
+        errors = std::move(findings.errors);
+      }
+      if (errors.empty()) continue;
       for (const std::string& e : errors) err << e << "\n";
       ok = false;
     }

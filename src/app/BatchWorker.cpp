@@ -117,6 +117,7 @@ BatchResult PlayJob(const BatchJob& job, const std::string& levelsDir) {
   options.untilEnd = true;
   options.maxTime = job.maxTime;
   options.echoLog = false;
+  options.skipChecks = true;  // the batch ran the level checks on each level and variant before any run
   options.overrides = job.overrides;
   WallSampler sampler(result.wallSamples);
   if (job.sampleWall) options.observers.push_back(&sampler);
