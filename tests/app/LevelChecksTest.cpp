@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LevelFixture.h"
+#include "level/LevelFixture.h"
 
 namespace bc::test {
 namespace {
