@@ -29,9 +29,8 @@ class WallDisplays : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterHordeClasses();
-    scene = ParseLevel(kWallLevel);
+    scene = LoadLevel(engine, kWallLevel);
     ASSERT_NE(scene, nullptr);
-    LoadInto(engine, *scene);
     wall = engine.FindOne<WallHealth>();
     ASSERT_NE(wall, nullptr);
   }

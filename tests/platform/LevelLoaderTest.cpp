@@ -70,7 +70,7 @@ class Levels : public ::testing::Test {
 };
 
 TEST_F(Levels, EveryFieldKindIsReadAndReferencesResolveToLiveParts) {
-  auto scene = ParseLevel(R"({
+  auto scene = LoadLevel(engine, R"({
     // comments are allowed
     "templates": {
       "Shell": {
@@ -90,7 +90,6 @@ TEST_F(Levels, EveryFieldKindIsReadAndReferencesResolveToLiveParts) {
     ]
   })");
   ASSERT_NE(scene, nullptr);
-  LoadInto(engine, *scene);
   SceneObject* holder = engine.FindObject("Holder");
   ASSERT_NE(holder, nullptr);
   auto* f = holder->GetComponent<Fields>();
@@ -125,9 +124,8 @@ TEST_F(Levels, EveryFieldKindIsReadAndReferencesResolveToLiveParts) {
 }
 
 TEST_F(Levels, DefaultsStandWhereTheFileIsSilent) {
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "A", "components": [ { "type": "Fields" } ] } ] })");
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "A", "components": [ { "type": "Fields" } ] } ] })");
   ASSERT_NE(scene, nullptr);
-  LoadInto(engine, *scene);
   auto* f = engine.FindOne<Fields>();
   EXPECT_EQ(f->count, 1);
   EXPECT_FLOAT_EQ(f->speed, 2.5f);

@@ -54,13 +54,13 @@ constexpr const char* kScene = R"({
 
 std::string TraceOf(std::uint64_t seed, int frames) {
   Registry::Get().Add<Sprinkler>("Sprinkler");
-  auto scene = ParseLevel(kScene);
+  std::unique_ptr<SceneDesc> scene;  // outlives the engine's objects
   std::ostringstream out;
   {
     Engine engine(seed);
     Trace trace(out, {"Sprinkler.ticks"});
     engine.AddObserver(&trace);
-    LoadInto(engine, *scene);
+    scene = LoadLevel(engine, kScene);
     engine.SetPointer({Vec2(10, 20), true, false});
     RunFrames(engine, frames);
     engine.RemoveObserver(&trace);

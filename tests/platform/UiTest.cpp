@@ -86,10 +86,10 @@ TEST_F(SliderFixture, NormalizedValueIsTheFillOfTheBar) {
 }
 
 TEST(SliderLoad, ADesignerValueOutsideTheLimitsIsClampedWhenTheSliderIsMade) {
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "Bar", "components": [
-    { "type": "Slider", "minValue": 0, "maxValue": 10, "value": 12 } ] } ] })");
   Engine engine;
-  LoadInto(engine, *scene);
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "Bar", "components": [
+    { "type": "Slider", "minValue": 0, "maxValue": 10, "value": 12 } ] } ] })");
+  ASSERT_NE(scene, nullptr);
   EXPECT_EQ(engine.FindObject("Bar")->GetComponent<Slider>()->Value(), 10.0f);
 }
 
@@ -106,10 +106,10 @@ TEST(SliderLoad, LimitsTheWrongWayRoundAreALoadError) {
 // ---- Text label ------------------------------------------------------------------------
 
 TEST(TextLabelLoad, TakesItsTextSizeAndColourFromTheLevel) {
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "Wave", "components": [
-    { "type": "TextLabel", "text": "0/3", "fontSize": 48, "color": [1, 0.5, 0] } ] } ] })");
   Engine engine;
-  LoadInto(engine, *scene);
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "Wave", "components": [
+    { "type": "TextLabel", "text": "0/3", "fontSize": 48, "color": [1, 0.5, 0] } ] } ] })");
+  ASSERT_NE(scene, nullptr);
   const auto* label = engine.FindObject("Wave")->GetComponent<TextLabel>();
   EXPECT_EQ(label->text, "0/3");
   EXPECT_EQ(label->fontSize, 48.0f);
@@ -147,9 +147,8 @@ class ButtonFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Registry::Get().Add<Doorbell>("Doorbell");
-    scene = ParseLevel(kDoor);
+    scene = LoadLevel(engine, kDoor);
     ASSERT_TRUE(scene);
-    LoadInto(engine, *scene);
     RunFrames(engine, 1);
     bell = engine.FindObject("House")->GetComponent<Doorbell>();
     ring = engine.FindObject("Canvas/RingButton")->GetComponent<Button>();

@@ -36,12 +36,11 @@ TEST(WeaponFields, ThrowSimulationListsEveryFieldInDeclarationOrder) {
 
 TEST(WeaponFields, DeclaredButUnreadFieldsCanBeSetFromALevel) {
   RegisterWeaponClasses();
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "W", "components": [ { "type": "Bomb",
+  Engine engine;
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "W", "components": [ { "type": "Bomb",
       "LaunchAngle": 30, "speed": 4, "randomAimCircle": 3, "TimeDelay_Tail": 0.5, "hitForce": 250,
       "blastRadius": 2.5, "initialRotation": [0, 90, 0], "targetXZPos": [1, 0, 2] } ] } ] })");
   ASSERT_NE(scene, nullptr);
-  Engine engine;
-  LoadInto(engine, *scene);
   const Bomb* bomb = engine.FindOne<Bomb>();
   ASSERT_NE(bomb, nullptr);
   EXPECT_EQ(bomb->TimeDelay_Tail, 0.5f);

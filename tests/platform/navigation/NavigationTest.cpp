@@ -14,6 +14,12 @@
 namespace bc::test {
 namespace {
 
+/// The classes the navigation levels use: the platform's and the navigation's, not the game's.
+void RegisterForNavigation() {
+  RegisterPlatformClasses();
+  RegisterNavigationClasses();
+}
+
 /// A 30 x 30 ground with a 6 x 2 x 2 wall block in the middle, blocking the way from z = -8 to
 /// z = 8 for anyone near x = 0.
 std::string Level(const std::string& objects, const std::string& extra = "") {
@@ -31,17 +37,13 @@ std::string AgentAt(const std::string& name, float x, float z, const std::string
 class Navigation_ : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterPlatformClasses();
-    RegisterNavigationClasses();
+    RegisterForNavigation();
     nav = InstallNavigation(engine);
   }
 
   void Load(const std::string& text) {
-    std::vector<std::string> errors;
-    scene = loader.Parse(text, "nav.json", errors);
-    for (const auto& e : errors) ADD_FAILURE() << e;
+    scene = LoadLevel(engine, text, "nav.json", RegisterForNavigation);
     ASSERT_NE(scene, nullptr);
-    LoadInto(engine, *scene);
   }
 
   NavAgent& Agent(const std::string& name) {
@@ -62,7 +64,6 @@ class Navigation_ : public ::testing::Test {
     }
   }
 
-  LevelLoader loader;
   std::unique_ptr<SceneDesc> scene;  // outlives the engine's objects
   Engine engine;
   Navigation* nav = nullptr;

@@ -1,14 +1,15 @@
 #pragma once
 // Scenes for the physics tests: an engine with physics installed, objects with colliders and
 // bodies built in a line of code, and a behaviour that records the contact notices it gets.
+// Levels are read with the platform's and the physics classes alone (RegisterForTests).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/Engine.h"
-#include "platform/LevelLoader.h"
 #include "platform/PlatformClasses.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -119,15 +120,5 @@ class PhysicsScene : public ::testing::Test {
   PhysicsWorld* world = nullptr;
   ContactRecorder* clock = nullptr;  // on an object of its own, counting physics steps
 };
-
-/// Level text read with the physics rules; the errors it gives, or none.
-inline std::vector<std::string> LevelErrors(const std::string& text, std::unique_ptr<SceneDesc>* out = nullptr) {
-  RegisterForTests();
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  auto scene = loader.Parse(text, "level.json", errors);
-  if (out) *out = std::move(scene);
-  return errors;
-}
 
 }  // namespace bc::test
