@@ -51,6 +51,15 @@ inline std::vector<std::string> LevelErrors(const std::string& text, const std::
   return errors;
 }
 
+/// The errors of a level text the loader must refuse; a text it takes fails the test.
+inline std::vector<std::string> RefusalErrors(const std::string& text, const std::string& file = "level.json",
+                                              ClassRegistration registerClasses = &RegisterAllClasses) {
+  registerClasses();
+  std::vector<std::string> errors;
+  EXPECT_EQ(LevelLoader().Parse(text, file, errors), nullptr) << file << " must be refused";
+  return errors;
+}
+
 /// Loads the scene into the engine as a scene load does (creation, then enable steps; first
 /// frames in the next frame). The description must outlive the engine's objects.
 inline void LoadInto(Engine& engine, const SceneDesc& scene, const std::string& name = "Test") {

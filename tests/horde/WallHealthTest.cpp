@@ -74,11 +74,7 @@ TEST_F(WallDisplays, SlightlyBelowZeroShowsZeroAndTheSmallNegativeValue) {
 }
 
 TEST(WallDisplaysUnset, AWallWithoutItsDisplaysIsRefusedAtLoad) {
-  RegisterAllClasses();
-  std::vector<std::string> errors;
-  EXPECT_EQ(LevelLoader().Parse(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })",
-                                "level.json", errors),
-            nullptr);
+  const auto errors = RefusalErrors(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })");
   EXPECT_THAT(errors, ::testing::ElementsAre(
                           "level.json: /objects/Wall/WallHealth.healthText: must be set: expected a path to an object carrying a TextLabel",
                           "level.json: /objects/Wall/WallHealth.healthText_TM: must be set: expected a path to an object carrying a TextLabel",

@@ -61,11 +61,7 @@ class Levels : public ::testing::Test {
     RegisterAllClasses();
     Registry::Get().Add<Fields>("Fields");
   }
-  std::vector<std::string> ErrorsOf(const std::string& text) {
-    std::vector<std::string> errors;
-    EXPECT_EQ(LevelLoader().Parse(text, "test.json", errors), nullptr) << "a bad file must be refused";
-    return errors;
-  }
+  std::vector<std::string> ErrorsOf(const std::string& text) { return RefusalErrors(text, "test.json"); }
   Engine engine;
 };
 

@@ -267,11 +267,9 @@ TEST(TraceFields, RunTimeStateIsReadableButNoLevelFileSetsIt) {
   EXPECT_EQ(gauge->FindField("picked"), nullptr);
   EXPECT_NE(gauge->FindReadable("picked"), nullptr);
   EXPECT_NE(gauge->FindReadable("value"), nullptr);
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  loader.Parse(R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", "picked": [] } ] } ] })",
-               "gauge.json", errors);
-  EXPECT_THAT(errors, ::testing::ElementsAre(HasSubstr("picked")));
+  EXPECT_THAT(LevelErrors(R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", "picked": [] } ] } ] })",
+                          "gauge.json"),
+              ::testing::ElementsAre(HasSubstr("picked")));
 }
 
 struct FloatCase {

@@ -94,11 +94,8 @@ TEST(SliderLoad, ADesignerValueOutsideTheLimitsIsClampedWhenTheSliderIsMade) {
 }
 
 TEST(SliderLoad, LimitsTheWrongWayRoundAreALoadError) {
-  RegisterAllClasses();
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  EXPECT_EQ(loader.Parse(R"({ "objects": [ { "name": "Bar", "components": [
-    { "type": "Slider", "minValue": 5, "maxValue": 1 } ] } ] })", "ui.json", errors), nullptr);
+  const auto errors = RefusalErrors(R"({ "objects": [ { "name": "Bar", "components": [
+    { "type": "Slider", "minValue": 5, "maxValue": 1 } ] } ] })", "ui.json");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "ui.json: /objects/Bar/Slider.maxValue: must not be below minValue");
 }
@@ -215,12 +212,9 @@ class BadButtonLoad : public ::testing::TestWithParam<BadButton> {};
 
 TEST_P(BadButtonLoad, IsRefusedWithAClearError) {
   Registry::Get().Add<Doorbell>("Doorbell");
-  RegisterAllClasses();
   const std::string text = std::string(R"({ "objects": [ { "name": "House", "components": [ { "type": "Doorbell" } ] },
     { "name": "Next", "components": [ { "type": "Button", )") + GetParam().fields + " } ] } ] }";
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  EXPECT_EQ(loader.Parse(text, "end.json", errors), nullptr);
+  const auto errors = RefusalErrors(text, "end.json");
   ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
   EXPECT_EQ(errors[0], GetParam().error);
 }

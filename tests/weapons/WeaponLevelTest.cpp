@@ -60,14 +60,10 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class RefusedAtLoad : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedAtLoad, NamesThePlaceAndTheRange) {
-  RegisterAllClasses();
   RegisterWeaponClasses();
   const RefusedCase c = GetParam();
-  const std::string text = std::string(R"({ "objects": [ { "name": "Goal" } ], "templates": { "W": {
-      "components": [ )") + c.component + " ] } } }";
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  EXPECT_EQ(loader.Parse(text, "level.json", errors), nullptr);
+  const auto errors = RefusalErrors(std::string(R"({ "objects": [ { "name": "Goal" } ], "templates": { "W": {
+      "components": [ )") + c.component + " ] } } }");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr(std::string("level.json: /templates/W/") + c.place));
   EXPECT_THAT(errors[0], HasSubstr(c.what));

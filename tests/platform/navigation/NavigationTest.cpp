@@ -386,14 +386,9 @@ TEST_P(Clearance, TheMeshKeepsTheAgentRadiusFromObstacles) {
 INSTANTIATE_TEST_SUITE_P(Radii, Clearance, ::testing::Values(0.4f, 1.0f));
 
 TEST(NavigationSection, BadSettingsAreRefusedWithTheirPlace) {
-  RegisterPlatformClasses();
-  RegisterNavigationClasses();
-  LevelLoader loader;
-  std::vector<std::string> errors;
-  auto desc = loader.Parse(R"({ "navigation": { "cellSize": -1, "maxAgents": 2.5, "searchExtent": [1, 2], "colour": 3 },
-                                "objects": [] })",
-                           "bad.json", errors);
-  EXPECT_EQ(desc, nullptr);
+  const auto errors = RefusalErrors(R"({ "navigation": { "cellSize": -1, "maxAgents": 2.5, "searchExtent": [1, 2], "colour": 3 },
+                                       "objects": [] })",
+                                    "bad.json", RegisterForNavigation);
   auto mentions = [&](const std::string& text) {
     return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != std::string::npos; });
   };
