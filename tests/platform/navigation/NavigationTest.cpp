@@ -141,12 +141,20 @@ TEST_F(Navigation_, SettingTheSameDestinationEveryFrameDoesNotReplan) {
   EXPECT_EQ(moving.PathRequestCount(), 180) << "a destination that moves asks for a path each time";
 }
 
-TEST_F(Navigation_, ADisabledAgentFreezesAndWalksOnWhenEnabledAgain) {
+// The two ways an agent leaves the crowd: its own switch, or its object's.
+struct LeaveCase {
+  const char* name;
+  void (*setOn)(NavAgent& agent, bool on);
+};
+
+class LeavingTheCrowd : public Navigation_, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheCrowd, FreezesTheAgentUntilItIsBackAndWalksOnToItsDestination) {
   Load(Level(AgentAt("A", 0, -8)));
   NavAgent& a = Agent("A");
   a.SetDestination(Vec3(0, 0, 8));
   RunFor(engine, 1.0);
-  a.SetEnabled(false);
+  GetParam().setOn(a, false);
   const Vec3 frozen = Pos(a);
   RunFor(engine, 2.0);
   EXPECT_EQ(Pos(a), frozen);
@@ -154,10 +162,16 @@ TEST_F(Navigation_, ADisabledAgentFreezesAndWalksOnWhenEnabledAgain) {
   EXPECT_EQ(nav->CrowdSize(), 0u);
   EXPECT_EQ(glm::length(a.Velocity()), 0.0f);
 
-  a.SetEnabled(true);
+  GetParam().setOn(a, true);
   WalkUntilArrived({&a}, 20.0);
   EXPECT_LE(Distance(Pos(a), Vec3(0, 0, 8)), 0.1f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, LeavingTheCrowd,
+    ::testing::Values(LeaveCase{"AgentDisabled", [](NavAgent& a, bool on) { a.SetEnabled(on); }},
+                      LeaveCase{"ObjectInactive", [](NavAgent& a, bool on) { a.Object()->SetActive(on); }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Navigation_, ResetPathHaltsAndTheSameDestinationCanBeGivenAgain) {
   Load(Level(AgentAt("A", 0, -8)));
@@ -176,18 +190,6 @@ TEST_F(Navigation_, ResetPathHaltsAndTheSameDestinationCanBeGivenAgain) {
   WalkUntilArrived({&a}, 10.0);
   EXPECT_EQ(a.PathRequestCount(), 2);
   EXPECT_LE(Distance(Pos(a), Vec3(8, 0, -8)), 0.1f);
-}
-
-TEST_F(Navigation_, AnInactiveObjectTakesItsAgentOutOfTheCrowd) {
-  Load(Level(AgentAt("A", 0, -8)));
-  NavAgent& a = Agent("A");
-  a.SetDestination(Vec3(0, 0, 8));
-  RunFor(engine, 0.5);
-  a.Object()->SetActive(false);
-  const Vec3 frozen = Pos(a);
-  RunFor(engine, 1.0);
-  EXPECT_EQ(Pos(a), frozen);
-  EXPECT_EQ(nav->CrowdSize(), 0u);
 }
 
 struct StopCase {

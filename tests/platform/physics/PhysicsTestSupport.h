@@ -71,32 +71,20 @@ class PhysicsScene : public ::testing::Test {
   }
 
   SceneObject* Box(const std::string& name, const Vec3& position, const Vec3& size, bool trigger = false) {
-    SceneObject* o = engine.CreateObject(name);
-    o->GetTransform().SetPosition(position);
-    Collider* c = o->AddComponent<Collider>();
-    c->shape = ColliderShape::box;
+    Collider* c = WithCollider(name, position, ColliderShape::box, trigger);
     c->size = size;
-    c->isTrigger = trigger;
-    return o;
+    return c->Object();
   }
   SceneObject* Capsule(const std::string& name, const Vec3& position, float radius, float height, bool trigger = false) {
-    SceneObject* o = engine.CreateObject(name);
-    o->GetTransform().SetPosition(position);
-    Collider* c = o->AddComponent<Collider>();
-    c->shape = ColliderShape::capsule;
+    Collider* c = WithCollider(name, position, ColliderShape::capsule, trigger);
     c->radius = radius;
     c->height = height;
-    c->isTrigger = trigger;
-    return o;
+    return c->Object();
   }
   SceneObject* Sphere(const std::string& name, const Vec3& position, float radius, bool trigger = false) {
-    SceneObject* o = engine.CreateObject(name);
-    o->GetTransform().SetPosition(position);
-    Collider* c = o->AddComponent<Collider>();
-    c->shape = ColliderShape::sphere;
+    Collider* c = WithCollider(name, position, ColliderShape::sphere, trigger);
     c->radius = radius;
-    c->isTrigger = trigger;
-    return o;
+    return c->Object();
   }
   RigidBody* Body(SceneObject* o, bool kinematic = false, float mass = 1.0f) {
     RigidBody* b = o->AddComponent<RigidBody>();
@@ -119,6 +107,17 @@ class PhysicsScene : public ::testing::Test {
   Engine engine;
   PhysicsWorld* world = nullptr;
   ContactRecorder* clock = nullptr;  // on an object of its own, counting physics steps
+
+ private:
+  /// A new object at `position` with a collider of that shape; the caller sets its size.
+  Collider* WithCollider(const std::string& name, const Vec3& position, ColliderShape shape, bool trigger) {
+    SceneObject* o = engine.CreateObject(name);
+    o->GetTransform().SetPosition(position);
+    Collider* c = o->AddComponent<Collider>();
+    c->shape = shape;
+    c->isTrigger = trigger;
+    return c;
+  }
 };
 
 }  // namespace bc::test
