@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the tests: an engine with every class registered, frames by count or time,
-// and scenes and templates read from level text.
+// and scenes and templates read from level text: parsed, or parsed then loaded (LoadLevel).
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +26,15 @@ inline void RunFor(Engine& engine, double seconds, double dt = kFrame60) {
   while (engine.Now() < end) engine.Frame(dt);
 }
 
-/// Level text parsed into a scene description; fails the test on any error.
-inline std::unique_ptr<SceneDesc> ParseLevel(const std::string& text, const std::string& file = "test.json") {
-  RegisterAllClasses();
+/// Registers the classes a test's levels use.
+using ClassRegistration = void (*)();
+
+/// Level text parsed into a scene description; each error the loader gives fails the test. Every
+/// class of the game is registered first, unless a test of a lower library (physics, navigation),
+/// which does not link the game, names its own registration.
+inline std::unique_ptr<SceneDesc> ParseLevel(const std::string& text, const std::string& file = "test.json",
+                                             ClassRegistration registerClasses = &RegisterAllClasses) {
+  registerClasses();
   std::vector<std::string> errors;
   LevelLoader loader;
   auto scene = loader.Parse(text, file, errors);
@@ -36,10 +42,38 @@ inline std::unique_ptr<SceneDesc> ParseLevel(const std::string& text, const std:
   return scene;
 }
 
+/// The errors the loader gives for a level text, or none; for tests of what it refuses or warns of.
+inline std::vector<std::string> LevelErrors(const std::string& text, const std::string& file = "level.json",
+                                            ClassRegistration registerClasses = &RegisterAllClasses) {
+  registerClasses();
+  std::vector<std::string> errors;
+  LevelLoader().Parse(text, file, errors);
+  return errors;
+}
+
+/// The errors of a level text the loader must refuse; a text it takes fails the test.
+inline std::vector<std::string> RefusalErrors(const std::string& text, const std::string& file = "level.json",
+                                              ClassRegistration registerClasses = &RegisterAllClasses) {
+  registerClasses();
+  std::vector<std::string> errors;
+  EXPECT_EQ(LevelLoader().Parse(text, file, errors), nullptr) << file << " must be refused";
+  return errors;
+}
+
 /// Loads the scene into the engine as a scene load does (creation, then enable steps; first
 /// frames in the next frame). The description must outlive the engine's objects.
 inline void LoadInto(Engine& engine, const SceneDesc& scene, const std::string& name = "Test") {
   engine.LoadSceneDesc(scene, 0, name);
+}
+
+/// Parse, then load: the text parsed as ParseLevel does (the loader's errors fail the test) and
+/// loaded into the engine as LoadInto does. Returns the description, which must outlive the
+/// engine's objects; null, with nothing loaded, when the loader refused the text.
+inline std::unique_ptr<SceneDesc> LoadLevel(Engine& engine, const std::string& text, const std::string& file = "test.json",
+                                            ClassRegistration registerClasses = &RegisterAllClasses) {
+  auto scene = ParseLevel(text, file, registerClasses);
+  if (scene) LoadInto(engine, *scene);
+  return scene;
 }
 
 }  // namespace bc::test

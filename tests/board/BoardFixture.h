@@ -138,10 +138,9 @@ class BoardTest : public ::testing::Test {
 
   /// Loads the board and runs its first frame (start-up).
   void Load(const BoardLayout& layout, std::uint64_t seed = 1) {
-    scene = ParseLevel(BoardLevelText(layout));
-    ASSERT_NE(scene, nullptr);
     engine = std::make_unique<Engine>(seed);
-    LoadInto(*engine, *scene);
+    scene = LoadLevel(*engine, BoardLevelText(layout));
+    ASSERT_NE(scene, nullptr);
     // Real picking goes through the pieces' colliders; the cell picker stands in elsewhere.
     if (realPicking) InstallPhysics(*engine);
     else engine->SetPicker([this](Vec2 screen) { return PieceUnder(screen); });

@@ -444,10 +444,7 @@ TEST_F(BoardTest, ALevelWithoutPieceTemplatesOrWithAPieceOutsideTheGridIsRefused
       const std::string h = "\"height\": 2";
       ASSERT_NE(text.find(h), std::string::npos);
     }
-    std::vector<std::string> errors;
-    LevelLoader loader;
-    EXPECT_EQ(loader.Parse(text, "bad.json", errors), nullptr);
-    EXPECT_THAT(errors, ::testing::Contains(::testing::HasSubstr(c.error)));
+    EXPECT_THAT(RefusalErrors(text, "bad.json", RegisterBoardTestClasses), ::testing::Contains(::testing::HasSubstr(c.error)));
   }
 }
 

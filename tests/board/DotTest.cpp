@@ -87,56 +87,52 @@ TEST_F(Swipes, ASwipeOffTheBoardSwapsNothingAndHoldsTheGateForTheCheck) {
   }
 }
 
-TEST_F(Swipes, ADragWithinTheResistanceIsNoSwipe) {
-  Dot* piece = DotAt(2, 2);
-  const Vec2 start = ScreenOf(2, 2);
-  Pointer(start, true);
-  Pointer(ScreenMovedBy(start, 0.07f, -0.07f), true);
-  Pointer(ScreenMovedBy(start, 0.07f, -0.07f), false);
-  EXPECT_EQ(Gate(), GameState::move);
-  EXPECT_EQ(piece->column, 2);
-  EXPECT_FALSE(piece->checkMove);
-}
-
-// Each condition of the input gate on its own closes it to presses and drags.
-struct GateCase {
+// What a swipe of [2, 2] needs: a board, its gate open (waiting for a move, no deadlock, no
+// matched piece) at the press and the drag, and a drag beyond the resistance. Each case but the
+// first turns one of them off: the piece stays, and the board's state stands as it was.
+struct SwipeCondition {
   const char* name;
-  void (*close)(Board& board, std::optional<Board::SettleWork>& settling);
-  bool swipeTaken;
+  void (*turnOff)(Board& board, Dot& piece, std::optional<Board::SettleWork>& settling);
+  float dx = 0.2f, dz = 0.0f;  ///< the drag; one cell towards +x unless the case says otherwise
 };
 
-class InputGate : public Swipes, public ::testing::WithParamInterface<GateCase> {};
+class SwipeTaken : public Swipes, public ::testing::WithParamInterface<SwipeCondition> {};
 
-TEST_P(InputGate, ClosesToPressesAndDragsOnEachOfItsConditions) {
+TEST_P(SwipeTaken, OnlyWhileEveryConditionHolds) {
+  const SwipeCondition& c = GetParam();
+  const bool allHold = c.turnOff == nullptr;
   std::optional<Board::SettleWork> settling;
-  GetParam().close(board(), settling);
   Dot* piece = DotAt(2, 2);
-  Swipe(2, 2, 0.2f, 0.0f);
-  EXPECT_EQ(piece->column, GetParam().swipeTaken ? 3 : 2);
-  EXPECT_EQ(piece->checkMove, GetParam().swipeTaken);
+  if (!allHold) c.turnOff(board(), *piece, settling);
+  const GameState before = Gate();
+  Swipe(2, 2, c.dx, c.dz);
+  EXPECT_EQ(piece->column, allHold ? 3 : 2);
+  EXPECT_EQ(piece->checkMove, allHold);
+  EXPECT_EQ(Gate(), allHold ? GameState::wait : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Conditions, InputGate,
+    Conditions, SwipeTaken,
     ::testing::Values(
-        GateCase{"Open", [](Board&, std::optional<Board::SettleWork>&) {}, true},
-        GateCase{"StateWait", [](Board& b, std::optional<Board::SettleWork>&) { b.currentSate = GameState::wait; },
-                 false},
+        SwipeCondition{"AllHold", nullptr},
+        SwipeCondition{"NoBoard", [](Board&, Dot& piece, std::optional<Board::SettleWork>&) { piece.board = {}; }},
+        SwipeCondition{"StateWait",
+                       [](Board& b, Dot&, std::optional<Board::SettleWork>&) { b.currentSate = GameState::wait; }},
         // A matched piece waits for the settle cycle that clears it; the test holds that cycle open.
-        GateCase{"APieceMarkedMatched",
-                 [](Board& b, std::optional<Board::SettleWork>& settling) {
-                   settling.emplace(&b);
-                   b.DotAt(4, 4)->isMatched = true;
-                 },
-                 false},
+        SwipeCondition{"APieceMarkedMatched",
+                       [](Board& b, Dot&, std::optional<Board::SettleWork>& settling) {
+                         settling.emplace(&b);
+                         b.DotAt(4, 4)->isMatched = true;
+                       }},
         // Kinds (column + 2 × row) mod 5: no row or column can ever hold three of one kind.
-        GateCase{"DeadLocked",
-                 [](Board& b, std::optional<Board::SettleWork>&) {
-                   for (int c = 0; c < 5; ++c)
-                     for (int r = 0; r < 5; ++r) b.At(c, r)->SetTag(std::string(1, "vwxyz"[(c + 2 * r) % 5]));
-                   ASSERT_TRUE(b.IsDeadLocked());
-                 },
-                 false}),
+        SwipeCondition{"DeadLocked",
+                       [](Board& b, Dot&, std::optional<Board::SettleWork>&) {
+                         for (int c = 0; c < 5; ++c)
+                           for (int r = 0; r < 5; ++r) b.At(c, r)->SetTag(std::string(1, "vwxyz"[(c + 2 * r) % 5]));
+                         ASSERT_TRUE(b.IsDeadLocked());
+                       }},
+        SwipeCondition{"DragWithinTheResistance", [](Board&, Dot&, std::optional<Board::SettleWork>&) {}, 0.07f,
+                       -0.07f}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Swipes, AMatchedPieceThatNoSettleCycleWillClearIsClearedByTheBoardItself) {

@@ -43,15 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HordeDefaults, DeclaredButUnreadFieldsCanBeSetFromALevel) {
   RegisterHordeTestClasses();
-  auto scene = ParseLevel(R"({ "templates": { "Splat": {} }, "objects": [
+  Engine engine;
+  auto scene = LoadLevel(engine, R"({ "templates": { "Splat": {} }, "objects": [
       { "name": "P0" }, { "name": "P1" },
       { "name": "S", "components": [ { "type": "ZombieSpawner", "randomTargets": ["P0", "P1"], "target": "P0",
           "initRange": 1.5, "finalRange": 2.5, "WaitTime": 3, "noOfTRoops": 4 } ] },
       { "name": "Z", "components": [ { "type": "Zombies", "lookRadious": 6, "totalNoAnimations": 2 },
                                      { "type": "RagdollChecking", "killCounted": true, "Root": "Z", "ragdollEffect": "Splat" } ] } ] })");
   ASSERT_NE(scene, nullptr);
-  Engine engine;
-  LoadInto(engine, *scene);
   const ZombieSpawner& s = *engine.FindOne<ZombieSpawner>();
   EXPECT_EQ(s.target.Get(), engine.FindObject("P0"));
   EXPECT_EQ(s.initRange, 1.5f);

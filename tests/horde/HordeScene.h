@@ -42,15 +42,6 @@ inline void RegisterHordeTestClasses() {
   RegisterHordeClasses();
 }
 
-/// The errors a level text gives when it is read, or none.
-inline std::vector<std::string> LevelErrors(const std::string& text) {
-  RegisterHordeTestClasses();
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  loader.Parse(text, "level.json", errors);
-  return errors;
-}
-
 class HordeScene : public ::testing::Test {
  protected:
   /// Reads the level, installs physics and navigation, and loads it; no frame has run yet.
@@ -58,9 +49,8 @@ class HordeScene : public ::testing::Test {
     RegisterHordeTestClasses();
     InstallPhysics(engine);
     InstallNavigation(engine);
-    scene = ParseLevel(text);
+    scene = LoadLevel(engine, text);
     ASSERT_NE(scene, nullptr);
-    LoadInto(engine, *scene);
     counter = engine.CreateObject("Step Counter")->AddComponent<StepCounter>();
   }
 

@@ -129,12 +129,8 @@ TEST_F(ZombieDeath, ABareZombieWithoutAControllerStillDies) {
 }
 
 TEST(ZombieDeathLevels, AZombieWithoutItsBodyRootOrDeathEffectIsRefusedAtLoad) {
-  RegisterAllClasses();
-  std::vector<std::string> errors;
-  EXPECT_EQ(LevelLoader().Parse(R"({ "templates": { "Z": { "components": [ { "type": "RagdollChecking" } ] } },
-                                     "objects": [] })",
-                                "level.json", errors),
-            nullptr);
+  const auto errors = RefusalErrors(R"({ "templates": { "Z": { "components": [ { "type": "RagdollChecking" } ] } },
+                                       "objects": [] })");
   EXPECT_THAT(errors, ::testing::ElementsAre(
                           "level.json: /templates/Z/RagdollChecking.Root: must be set: expected a path to an object",
                           "level.json: /templates/Z/RagdollChecking.ragdollEffect: must be set: expected a template name"));

@@ -29,9 +29,8 @@ class WallDisplays : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterHordeClasses();
-    scene = ParseLevel(kWallLevel);
+    scene = LoadLevel(engine, kWallLevel);
     ASSERT_NE(scene, nullptr);
-    LoadInto(engine, *scene);
     wall = engine.FindOne<WallHealth>();
     ASSERT_NE(wall, nullptr);
   }
@@ -55,31 +54,36 @@ TEST_F(WallDisplays, StartAtAHundredWhateverTheLevelHeld) {
   EXPECT_EQ(Bar().Value(), 100.0f);
 }
 
-TEST_F(WallDisplays, FollowHealthEveryFrame) {
+struct DisplayCase {
+  const char* name;
+  float health;
+  const char* decimal;
+  const char* whole;
+  float bar;  ///< health held within the bar's 0-100
+};
+
+class WallDisplaysFollow : public WallDisplays, public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(WallDisplaysFollow, HealthInTheNextFrame) {
+  const DisplayCase& c = GetParam();
   engine.Frame(kFrame60);
-  wall->Health = 57.5f;
+  wall->Health = c.health;
   engine.Frame(kFrame60);
-  EXPECT_EQ(Decimal(), "57.5");
-  EXPECT_EQ(Whole(), "57");
-  EXPECT_EQ(Bar().Value(), 57.5f);
+  EXPECT_EQ(Decimal(), c.decimal);
+  EXPECT_EQ(Whole(), c.whole);
+  EXPECT_EQ(Bar().Value(), c.bar);
+  EXPECT_EQ(Bar().MinValue(), 0.0f);
   EXPECT_EQ(Bar().MaxValue(), 100.0f);
 }
 
-TEST_F(WallDisplays, SlightlyBelowZeroShowsZeroAndTheSmallNegativeValue) {
-  engine.Frame(kFrame60);
-  wall->Health = -0.0166667f;
-  engine.Frame(kFrame60);
-  EXPECT_EQ(Whole(), "0");
-  EXPECT_EQ(Decimal(), "-0.0166667");
-  EXPECT_EQ(Bar().Value(), Bar().MinValue());
-}
+// Slightly below zero the whole number shows 0 and the decimal the small negative value.
+INSTANTIATE_TEST_SUITE_P(Values, WallDisplaysFollow,
+                         ::testing::Values(DisplayCase{"Between", 57.5f, "57.5", "57", 57.5f},
+                                           DisplayCase{"SlightlyBelowZero", -0.0166667f, "-0.0166667", "0", 0.0f}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WallDisplaysUnset, AWallWithoutItsDisplaysIsRefusedAtLoad) {
-  RegisterAllClasses();
-  std::vector<std::string> errors;
-  EXPECT_EQ(LevelLoader().Parse(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })",
-                                "level.json", errors),
-            nullptr);
+  const auto errors = RefusalErrors(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })");
   EXPECT_THAT(errors, ::testing::ElementsAre(
                           "level.json: /objects/Wall/WallHealth.healthText: must be set: expected a path to an object carrying a TextLabel",
                           "level.json: /objects/Wall/WallHealth.healthText_TM: must be set: expected a path to an object carrying a TextLabel",

@@ -20,12 +20,11 @@ class TutorialHand : public ::testing::TestWithParam<HandCase> {};
 TEST_P(TutorialHand, PlaysTheStateOfItsDirection) {
   RegisterAllClasses();
   RegisterLevelClasses();
-  const auto scene = ParseLevel(std::string(R"({ "objects": [ { "name": "Hand", "components": [
+  Engine engine;
+  const auto scene = LoadLevel(engine, std::string(R"({ "objects": [ { "name": "Hand", "components": [
     { "type": "Animator", "states": ["Hand_idle", "Hand_up", "Hand_down", "Hand_left", "Hand_right"] },
     { "type": "Tutorial", "animSate": )") + GetParam().animSate + R"( } ] } ] })");
   ASSERT_NE(scene, nullptr) << "animSate " << GetParam().animSate << " is refused";
-  Engine engine;
-  LoadInto(engine, *scene);
   RunFrames(engine, 2);
   EXPECT_EQ(engine.FindObject("Hand")->GetComponent<Animator>()->CurrentState(), GetParam().state);
 }

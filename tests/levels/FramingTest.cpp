@@ -35,11 +35,9 @@ std::string FramedLevel(const std::string& rotation, const std::string& position
 struct Framed {
   std::unique_ptr<SceneDesc> scene;
   Engine engine;
-  Framed(const std::string& rotation, const std::string& position, int width = 720, int height = 1280)
-      : scene(ParseLevel(FramedLevel(rotation, position), "framed.json")) {
-    RegisterAllClasses();
+  Framed(const std::string& rotation, const std::string& position, int width = 720, int height = 1280) {
     engine.SetScreenSize(width, height);
-    if (scene) engine.LoadSceneDesc(*scene, 0, "Framed");
+    scene = LoadLevel(engine, FramedLevel(rotation, position), "framed.json");
   }
   CellReach Reach() {
     const Camera* camera = Camera::Main(engine);

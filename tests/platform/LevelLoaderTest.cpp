@@ -61,16 +61,12 @@ class Levels : public ::testing::Test {
     RegisterAllClasses();
     Registry::Get().Add<Fields>("Fields");
   }
-  std::vector<std::string> ErrorsOf(const std::string& text) {
-    std::vector<std::string> errors;
-    EXPECT_EQ(LevelLoader().Parse(text, "test.json", errors), nullptr) << "a bad file must be refused";
-    return errors;
-  }
+  std::vector<std::string> ErrorsOf(const std::string& text) { return RefusalErrors(text, "test.json"); }
   Engine engine;
 };
 
 TEST_F(Levels, EveryFieldKindIsReadAndReferencesResolveToLiveParts) {
-  auto scene = ParseLevel(R"({
+  auto scene = LoadLevel(engine, R"({
     // comments are allowed
     "templates": {
       "Shell": {
@@ -90,7 +86,6 @@ TEST_F(Levels, EveryFieldKindIsReadAndReferencesResolveToLiveParts) {
     ]
   })");
   ASSERT_NE(scene, nullptr);
-  LoadInto(engine, *scene);
   SceneObject* holder = engine.FindObject("Holder");
   ASSERT_NE(holder, nullptr);
   auto* f = holder->GetComponent<Fields>();
@@ -125,9 +120,8 @@ TEST_F(Levels, EveryFieldKindIsReadAndReferencesResolveToLiveParts) {
 }
 
 TEST_F(Levels, DefaultsStandWhereTheFileIsSilent) {
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "A", "components": [ { "type": "Fields" } ] } ] })");
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "A", "components": [ { "type": "Fields" } ] } ] })");
   ASSERT_NE(scene, nullptr);
-  LoadInto(engine, *scene);
   auto* f = engine.FindOne<Fields>();
   EXPECT_EQ(f->count, 1);
   EXPECT_FLOAT_EQ(f->speed, 2.5f);

@@ -54,13 +54,13 @@ constexpr const char* kScene = R"({
 
 std::string TraceOf(std::uint64_t seed, int frames) {
   Registry::Get().Add<Sprinkler>("Sprinkler");
-  auto scene = ParseLevel(kScene);
+  std::unique_ptr<SceneDesc> scene;  // outlives the engine's objects
   std::ostringstream out;
   {
     Engine engine(seed);
     Trace trace(out, {"Sprinkler.ticks"});
     engine.AddObserver(&trace);
-    LoadInto(engine, *scene);
+    scene = LoadLevel(engine, kScene);
     engine.SetPointer({Vec2(10, 20), true, false});
     RunFrames(engine, frames);
     engine.RemoveObserver(&trace);
@@ -267,11 +267,9 @@ TEST(TraceFields, RunTimeStateIsReadableButNoLevelFileSetsIt) {
   EXPECT_EQ(gauge->FindField("picked"), nullptr);
   EXPECT_NE(gauge->FindReadable("picked"), nullptr);
   EXPECT_NE(gauge->FindReadable("value"), nullptr);
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  loader.Parse(R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", "picked": [] } ] } ] })",
-               "gauge.json", errors);
-  EXPECT_THAT(errors, ::testing::ElementsAre(HasSubstr("picked")));
+  EXPECT_THAT(LevelErrors(R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", "picked": [] } ] } ] })",
+                          "gauge.json"),
+              ::testing::ElementsAre(HasSubstr("picked")));
 }
 
 struct FloatCase {

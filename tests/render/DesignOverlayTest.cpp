@@ -32,9 +32,8 @@ class DesignOverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Registry::Get().Add<Lantern>("Lantern");
-    scene = ParseLevel(kScene);
+    scene = LoadLevel(engine, kScene);
     ASSERT_TRUE(scene);
-    LoadInto(engine, *scene);
   }
   std::unique_ptr<SceneDesc> scene;
   Engine engine;
@@ -92,10 +91,9 @@ TEST(DesignOverlayMesh, OutlinesTheWalkableGroundAndNothingWithoutAMesh) {
   Engine engine;
   EXPECT_TRUE(DesignOverlay::NavMeshLines(engine).empty()) << "no navigation service";
   InstallNavigation(engine);
-  auto scene = ParseLevel(R"({ "objects": [
+  auto scene = LoadLevel(engine, R"({ "objects": [
     { "name": "Field", "components": [ { "type": "NavSurface", "size": [10, 0.2, 6], "center": [0, -0.1, 0] } ] } ] })");
   ASSERT_TRUE(scene);
-  LoadInto(engine, *scene);
   const auto lines = DesignOverlay::NavMeshLines(engine);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.size() % 2, 0u) << "segments come in pairs of ends";

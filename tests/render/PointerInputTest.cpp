@@ -75,9 +75,8 @@ class UiPressFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Registry::Get().Add<Counter>("Counter");
-    scene = ParseLevel(kButtonScene);
+    scene = LoadLevel(engine, kButtonScene);
     ASSERT_TRUE(scene);
-    LoadInto(engine, *scene);
     RunFrames(engine, 1);
     tally = engine.FindObject("Tally")->GetComponent<Counter>();
   }

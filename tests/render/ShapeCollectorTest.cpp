@@ -26,9 +26,8 @@ constexpr const char* kScene = R"({ "objects": [
 class ShapeCollectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scene = ParseLevel(kScene);
+    scene = LoadLevel(engine, kScene);
     ASSERT_TRUE(scene);
-    LoadInto(engine, *scene);
   }
   Vec3 Centre(const ShapeInstance& i) const { return Vec3(i.model[3]); }
   std::unique_ptr<SceneDesc> scene;
@@ -61,11 +60,10 @@ class SwipeArrow : public ::testing::TestWithParam<ArrowCase> {};
 // The tutorial hand's arrow: a shaft and a head, lying where the hand rests (not following its
 // slide), the head further along the swipe than the shaft.
 TEST_P(SwipeArrow, LiesUnderTheHandAndPointsTheWayItSwipes) {
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "Hand", "position": [2, 1.3, 3], "components": [
+  Engine engine;
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "Hand", "position": [2, 1.3, 3], "components": [
       { "type": "Animator", "states": ["Idle", "Hand_up", "Hand_down", "Hand_left", "Hand_right"] } ] } ] })");
   ASSERT_TRUE(scene);
-  Engine engine;
-  LoadInto(engine, *scene);
   ShapeCollector shapes;
   shapes.Collect(engine);
   EXPECT_EQ(shapes.Total(), 0u) << "no arrow while the hand idles";

@@ -23,9 +23,8 @@ constexpr const char* kCanvas = R"({ "objects": [
 class UiLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scene = ParseLevel(kCanvas);
+    scene = LoadLevel(engine, kCanvas);
     ASSERT_TRUE(scene);
-    LoadInto(engine, *scene);
   }
   std::unique_ptr<SceneDesc> scene;
   Engine engine;

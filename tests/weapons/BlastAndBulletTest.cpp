@@ -36,10 +36,9 @@ constexpr const char* kScene = R"({
 class Weapons : public ::testing::Test {
  protected:
   void SetUp() override {
-    scene = ParseLevel(kScene);
-    ASSERT_NE(scene, nullptr);
     InstallServices(engine);
-    LoadInto(engine, *scene);
+    scene = LoadLevel(engine, kScene);
+    ASSERT_NE(scene, nullptr);
     controller = engine.CreateObject("Controller")->AddComponent<GameManager>();
   }
   SceneObject* Put(const char* templ, const Vec3& at) {

@@ -42,10 +42,9 @@ class WeaponMeetsZombie : public ::testing::Test {
     RegisterPhysicsClasses();
     RegisterWeaponClasses();
     Registry::Get().Add<TouchRecorder>("TouchRecorder");
-    scene = ParseLevel(kLevel);
-    ASSERT_NE(scene, nullptr);
     InstallPhysics(engine);
-    LoadInto(engine, *scene);
+    scene = LoadLevel(engine, kLevel);
+    ASSERT_NE(scene, nullptr);
     engine.AddObserver(&watcher);
   }
   void TearDown() override { engine.RemoveObserver(&watcher); }

@@ -28,9 +28,8 @@ class Thrower : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterWeaponClasses();
-    scene = ParseLevel(kThrowLevel);
+    scene = LoadLevel(engine, kThrowLevel);
     ASSERT_NE(scene, nullptr);
-    LoadInto(engine, *scene);
     thrower = engine.FindObject("Thrower");
     goal = engine.FindObject("Goal");
     ASSERT_NE(thrower, nullptr);

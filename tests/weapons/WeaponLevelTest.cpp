@@ -36,12 +36,11 @@ TEST(WeaponFields, ThrowSimulationListsEveryFieldInDeclarationOrder) {
 
 TEST(WeaponFields, DeclaredButUnreadFieldsCanBeSetFromALevel) {
   RegisterWeaponClasses();
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "W", "components": [ { "type": "Bomb",
+  Engine engine;
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "W", "components": [ { "type": "Bomb",
       "LaunchAngle": 30, "speed": 4, "randomAimCircle": 3, "TimeDelay_Tail": 0.5, "hitForce": 250,
       "blastRadius": 2.5, "initialRotation": [0, 90, 0], "targetXZPos": [1, 0, 2] } ] } ] })");
   ASSERT_NE(scene, nullptr);
-  Engine engine;
-  LoadInto(engine, *scene);
   const Bomb* bomb = engine.FindOne<Bomb>();
   ASSERT_NE(bomb, nullptr);
   EXPECT_EQ(bomb->TimeDelay_Tail, 0.5f);
@@ -61,14 +60,10 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class RefusedAtLoad : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedAtLoad, NamesThePlaceAndTheRange) {
-  RegisterAllClasses();
   RegisterWeaponClasses();
   const RefusedCase c = GetParam();
-  const std::string text = std::string(R"({ "objects": [ { "name": "Goal" } ], "templates": { "W": {
-      "components": [ )") + c.component + " ] } } }";
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  EXPECT_EQ(loader.Parse(text, "level.json", errors), nullptr);
+  const auto errors = RefusalErrors(std::string(R"({ "objects": [ { "name": "Goal" } ], "templates": { "W": {
+      "components": [ )") + c.component + " ] } } }");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr(std::string("level.json: /templates/W/") + c.place));
   EXPECT_THAT(errors[0], HasSubstr(c.what));

@@ -56,9 +56,8 @@ class WeaponScene : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterWeaponClasses();
-    scene = ParseLevel(kWeaponLevel);
+    scene = LoadLevel(engine, kWeaponLevel);
     ASSERT_NE(scene, nullptr);
-    LoadInto(engine, *scene);
     engine.AddObserver(&watcher);
   }
   void TearDown() override { engine.RemoveObserver(&watcher); }

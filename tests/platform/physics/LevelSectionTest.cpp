@@ -31,10 +31,8 @@ class LayerMatrix : public PhysicsScene, public ::testing::WithParamInterface<Me
 
 TEST_P(LayerMatrix, OnlyLayersThatMeetReportContacts) {
   const MeetCase& c = GetParam();
-  std::unique_ptr<SceneDesc> scene;
-  const auto errors = LevelErrors(Level(c.physics, c.wallLayer, c.zombieLayer), &scene);
-  ASSERT_TRUE(errors.empty()) << errors.front();
-  engine.LoadSceneDesc(*scene, 0, "Test");
+  const auto scene = LoadLevel(engine, Level(c.physics, c.wallLayer, c.zombieLayer), "level.json", RegisterForTests);
+  ASSERT_NE(scene, nullptr);
   clock = engine.CreateObject("Clock")->AddComponent<ContactRecorder>();
   RunSteps(3);
   auto* onWall = engine.FindObject("Wall")->GetComponent<ContactRecorder>();
@@ -81,13 +79,11 @@ TEST_F(PhysicsScene, ColliderOnALayerTheLevelLacksWarnsAndTakesPartOnDefault) {
 }
 
 TEST_F(PhysicsScene, SectionSetsGravity) {
-  std::unique_ptr<SceneDesc> scene;
-  const auto errors = LevelErrors(R"({ "physics": {"gravity": [0, 0, 0]},
+  const auto scene = LoadLevel(engine, R"({ "physics": {"gravity": [0, 0, 0]},
     "objects": [ { "name": "Ball", "position": [0, 5, 0],
                    "components": [ { "type": "Collider", "shape": "sphere" }, { "type": "RigidBody" } ] } ] })",
-                                  &scene);
-  ASSERT_TRUE(errors.empty()) << errors.front();
-  engine.LoadSceneDesc(*scene, 0, "Test");
+                                "level.json", RegisterForTests);
+  ASSERT_NE(scene, nullptr);
   clock = engine.CreateObject("Clock")->AddComponent<ContactRecorder>();
   RunSteps(20);
   EXPECT_FLOAT_EQ(engine.FindObject("Ball")->GetTransform().Position().y, 5.0f);
@@ -102,7 +98,7 @@ struct BadCase {
 class BadSection : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadSection, IsRefusedWithAClearError) {
-  const std::vector<std::string> errors = LevelErrors(GetParam().text);
+  const std::vector<std::string> errors = LevelErrors(GetParam().text, "level.json", RegisterForTests);
   ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no error" : errors[1]);
   EXPECT_NE(errors[0].find(GetParam().expected), std::string::npos) << errors[0];
   EXPECT_EQ(errors[0].rfind("level.json: ", 0), 0u) << errors[0];
@@ -135,14 +131,15 @@ INSTANTIATE_TEST_SUITE_P(Physics, BadSection, ::testing::ValuesIn(kBadCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PhysicsSection, EveryProblemIsListed) {
-  const auto errors = LevelErrors(Level(R"({"layers": ["Wall", "Wall"], "meets": {"X": ["Y"]}, "spin": 1})"));
+  const auto errors = LevelErrors(Level(R"({"layers": ["Wall", "Wall"], "meets": {"X": ["Y"]}, "spin": 1})"), "level.json",
+                                  RegisterForTests);
   EXPECT_EQ(errors.size(), 4u);
 }
 
 TEST(PhysicsSection, GoodSectionLoads) {
   const auto errors = LevelErrors(Level(
       R"({"gravity": [0, -20, 0], "layers": ["Default", "Wall", "Zombie"], "meets": {"Zombie": ["Wall", "Default"]}})",
-      "Wall", "Zombie"));
+      "Wall", "Zombie"), "level.json", RegisterForTests);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -86,19 +86,16 @@ TEST_F(SliderFixture, NormalizedValueIsTheFillOfTheBar) {
 }
 
 TEST(SliderLoad, ADesignerValueOutsideTheLimitsIsClampedWhenTheSliderIsMade) {
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "Bar", "components": [
-    { "type": "Slider", "minValue": 0, "maxValue": 10, "value": 12 } ] } ] })");
   Engine engine;
-  LoadInto(engine, *scene);
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "Bar", "components": [
+    { "type": "Slider", "minValue": 0, "maxValue": 10, "value": 12 } ] } ] })");
+  ASSERT_NE(scene, nullptr);
   EXPECT_EQ(engine.FindObject("Bar")->GetComponent<Slider>()->Value(), 10.0f);
 }
 
 TEST(SliderLoad, LimitsTheWrongWayRoundAreALoadError) {
-  RegisterAllClasses();
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  EXPECT_EQ(loader.Parse(R"({ "objects": [ { "name": "Bar", "components": [
-    { "type": "Slider", "minValue": 5, "maxValue": 1 } ] } ] })", "ui.json", errors), nullptr);
+  const auto errors = RefusalErrors(R"({ "objects": [ { "name": "Bar", "components": [
+    { "type": "Slider", "minValue": 5, "maxValue": 1 } ] } ] })", "ui.json");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "ui.json: /objects/Bar/Slider.maxValue: must not be below minValue");
 }
@@ -106,10 +103,10 @@ TEST(SliderLoad, LimitsTheWrongWayRoundAreALoadError) {
 // ---- Text label ------------------------------------------------------------------------
 
 TEST(TextLabelLoad, TakesItsTextSizeAndColourFromTheLevel) {
-  auto scene = ParseLevel(R"({ "objects": [ { "name": "Wave", "components": [
-    { "type": "TextLabel", "text": "0/3", "fontSize": 48, "color": [1, 0.5, 0] } ] } ] })");
   Engine engine;
-  LoadInto(engine, *scene);
+  auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "Wave", "components": [
+    { "type": "TextLabel", "text": "0/3", "fontSize": 48, "color": [1, 0.5, 0] } ] } ] })");
+  ASSERT_NE(scene, nullptr);
   const auto* label = engine.FindObject("Wave")->GetComponent<TextLabel>();
   EXPECT_EQ(label->text, "0/3");
   EXPECT_EQ(label->fontSize, 48.0f);
@@ -147,9 +144,8 @@ class ButtonFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Registry::Get().Add<Doorbell>("Doorbell");
-    scene = ParseLevel(kDoor);
+    scene = LoadLevel(engine, kDoor);
     ASSERT_TRUE(scene);
-    LoadInto(engine, *scene);
     RunFrames(engine, 1);
     bell = engine.FindObject("House")->GetComponent<Doorbell>();
     ring = engine.FindObject("Canvas/RingButton")->GetComponent<Button>();
@@ -216,12 +212,9 @@ class BadButtonLoad : public ::testing::TestWithParam<BadButton> {};
 
 TEST_P(BadButtonLoad, IsRefusedWithAClearError) {
   Registry::Get().Add<Doorbell>("Doorbell");
-  RegisterAllClasses();
   const std::string text = std::string(R"({ "objects": [ { "name": "House", "components": [ { "type": "Doorbell" } ] },
     { "name": "Next", "components": [ { "type": "Button", )") + GetParam().fields + " } ] } ] }";
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  EXPECT_EQ(loader.Parse(text, "end.json", errors), nullptr);
+  const auto errors = RefusalErrors(text, "end.json");
   ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
   EXPECT_EQ(errors[0], GetParam().error);
 }

@@ -30,9 +30,8 @@ constexpr const char* kHero = R"({
 class AnimatorFixture : public ::testing::Test {
  protected:
   void Load(const char* text) {
-    auto next = ParseLevel(text);
+    auto next = LoadLevel(engine, text);  // removes the objects made from the previous description
     ASSERT_TRUE(next);
-    LoadInto(engine, *next);  // removes the objects made from the previous description
     scene = std::move(next);
     RunFrames(engine, 1);  // first frames
   }

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LevelFixture.h"
+#include "level/LevelFixture.h"
 
 namespace bc::test {
 namespace {
@@ -17,9 +17,7 @@ std::vector<std::string> ErrorsWithController(const std::function<void(nlohmann:
   nlohmann::json level = nlohmann::json::parse(text, nullptr, true, true);
   for (auto& object : level["objects"])
     if (object["name"] == "Controller") change(object["components"][0]);
-  std::vector<std::string> errors;
-  EXPECT_EQ(LevelLoader().Parse(level.dump(), "level.json", errors), nullptr);
-  return errors;
+  return RefusalErrors(level.dump());
 }
 
 struct MissingCase {

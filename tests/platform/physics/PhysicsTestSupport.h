@@ -1,14 +1,15 @@
 #pragma once
 // Scenes for the physics tests: an engine with physics installed, objects with colliders and
 // bodies built in a line of code, and a behaviour that records the contact notices it gets.
+// Levels are read with the platform's and the physics classes alone (RegisterForTests).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/Engine.h"
-#include "platform/LevelLoader.h"
 #include "platform/PlatformClasses.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -70,32 +71,20 @@ class PhysicsScene : public ::testing::Test {
   }
 
   SceneObject* Box(const std::string& name, const Vec3& position, const Vec3& size, bool trigger = false) {
-    SceneObject* o = engine.CreateObject(name);
-    o->GetTransform().SetPosition(position);
-    Collider* c = o->AddComponent<Collider>();
-    c->shape = ColliderShape::box;
+    Collider* c = WithCollider(name, position, ColliderShape::box, trigger);
     c->size = size;
-    c->isTrigger = trigger;
-    return o;
+    return c->Object();
   }
   SceneObject* Capsule(const std::string& name, const Vec3& position, float radius, float height, bool trigger = false) {
-    SceneObject* o = engine.CreateObject(name);
-    o->GetTransform().SetPosition(position);
-    Collider* c = o->AddComponent<Collider>();
-    c->shape = ColliderShape::capsule;
+    Collider* c = WithCollider(name, position, ColliderShape::capsule, trigger);
     c->radius = radius;
     c->height = height;
-    c->isTrigger = trigger;
-    return o;
+    return c->Object();
   }
   SceneObject* Sphere(const std::string& name, const Vec3& position, float radius, bool trigger = false) {
-    SceneObject* o = engine.CreateObject(name);
-    o->GetTransform().SetPosition(position);
-    Collider* c = o->AddComponent<Collider>();
-    c->shape = ColliderShape::sphere;
+    Collider* c = WithCollider(name, position, ColliderShape::sphere, trigger);
     c->radius = radius;
-    c->isTrigger = trigger;
-    return o;
+    return c->Object();
   }
   RigidBody* Body(SceneObject* o, bool kinematic = false, float mass = 1.0f) {
     RigidBody* b = o->AddComponent<RigidBody>();
@@ -118,16 +107,17 @@ class PhysicsScene : public ::testing::Test {
   Engine engine;
   PhysicsWorld* world = nullptr;
   ContactRecorder* clock = nullptr;  // on an object of its own, counting physics steps
-};
 
-/// Level text read with the physics rules; the errors it gives, or none.
-inline std::vector<std::string> LevelErrors(const std::string& text, std::unique_ptr<SceneDesc>* out = nullptr) {
-  RegisterForTests();
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  auto scene = loader.Parse(text, "level.json", errors);
-  if (out) *out = std::move(scene);
-  return errors;
-}
+ private:
+  /// A new object at `position` with a collider of that shape; the caller sets its size.
+  Collider* WithCollider(const std::string& name, const Vec3& position, ColliderShape shape, bool trigger) {
+    SceneObject* o = engine.CreateObject(name);
+    o->GetTransform().SetPosition(position);
+    Collider* c = o->AddComponent<Collider>();
+    c->shape = shape;
+    c->isTrigger = trigger;
+    return c;
+  }
+};
 
 }  // namespace bc::test

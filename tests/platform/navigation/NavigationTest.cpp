@@ -14,6 +14,12 @@
 namespace bc::test {
 namespace {
 
+/// The classes the navigation levels use: the platform's and the navigation's, not the game's.
+void RegisterForNavigation() {
+  RegisterPlatformClasses();
+  RegisterNavigationClasses();
+}
+
 /// A 30 x 30 ground with a 6 x 2 x 2 wall block in the middle, blocking the way from z = -8 to
 /// z = 8 for anyone near x = 0.
 std::string Level(const std::string& objects, const std::string& extra = "") {
@@ -31,17 +37,13 @@ std::string AgentAt(const std::string& name, float x, float z, const std::string
 class Navigation_ : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterPlatformClasses();
-    RegisterNavigationClasses();
+    RegisterForNavigation();
     nav = InstallNavigation(engine);
   }
 
   void Load(const std::string& text) {
-    std::vector<std::string> errors;
-    scene = loader.Parse(text, "nav.json", errors);
-    for (const auto& e : errors) ADD_FAILURE() << e;
+    scene = LoadLevel(engine, text, "nav.json", RegisterForNavigation);
     ASSERT_NE(scene, nullptr);
-    LoadInto(engine, *scene);
   }
 
   NavAgent& Agent(const std::string& name) {
@@ -62,7 +64,6 @@ class Navigation_ : public ::testing::Test {
     }
   }
 
-  LevelLoader loader;
   std::unique_ptr<SceneDesc> scene;  // outlives the engine's objects
   Engine engine;
   Navigation* nav = nullptr;
@@ -140,12 +141,20 @@ TEST_F(Navigation_, SettingTheSameDestinationEveryFrameDoesNotReplan) {
   EXPECT_EQ(moving.PathRequestCount(), 180) << "a destination that moves asks for a path each time";
 }
 
-TEST_F(Navigation_, ADisabledAgentFreezesAndWalksOnWhenEnabledAgain) {
+// The two ways an agent leaves the crowd: its own switch, or its object's.
+struct LeaveCase {
+  const char* name;
+  void (*setOn)(NavAgent& agent, bool on);
+};
+
+class LeavingTheCrowd : public Navigation_, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheCrowd, FreezesTheAgentUntilItIsBackAndWalksOnToItsDestination) {
   Load(Level(AgentAt("A", 0, -8)));
   NavAgent& a = Agent("A");
   a.SetDestination(Vec3(0, 0, 8));
   RunFor(engine, 1.0);
-  a.SetEnabled(false);
+  GetParam().setOn(a, false);
   const Vec3 frozen = Pos(a);
   RunFor(engine, 2.0);
   EXPECT_EQ(Pos(a), frozen);
@@ -153,10 +162,16 @@ TEST_F(Navigation_, ADisabledAgentFreezesAndWalksOnWhenEnabledAgain) {
   EXPECT_EQ(nav->CrowdSize(), 0u);
   EXPECT_EQ(glm::length(a.Velocity()), 0.0f);
 
-  a.SetEnabled(true);
+  GetParam().setOn(a, true);
   WalkUntilArrived({&a}, 20.0);
   EXPECT_LE(Distance(Pos(a), Vec3(0, 0, 8)), 0.1f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, LeavingTheCrowd,
+    ::testing::Values(LeaveCase{"AgentDisabled", [](NavAgent& a, bool on) { a.SetEnabled(on); }},
+                      LeaveCase{"ObjectInactive", [](NavAgent& a, bool on) { a.Object()->SetActive(on); }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Navigation_, ResetPathHaltsAndTheSameDestinationCanBeGivenAgain) {
   Load(Level(AgentAt("A", 0, -8)));
@@ -175,18 +190,6 @@ TEST_F(Navigation_, ResetPathHaltsAndTheSameDestinationCanBeGivenAgain) {
   WalkUntilArrived({&a}, 10.0);
   EXPECT_EQ(a.PathRequestCount(), 2);
   EXPECT_LE(Distance(Pos(a), Vec3(8, 0, -8)), 0.1f);
-}
-
-TEST_F(Navigation_, AnInactiveObjectTakesItsAgentOutOfTheCrowd) {
-  Load(Level(AgentAt("A", 0, -8)));
-  NavAgent& a = Agent("A");
-  a.SetDestination(Vec3(0, 0, 8));
-  RunFor(engine, 0.5);
-  a.Object()->SetActive(false);
-  const Vec3 frozen = Pos(a);
-  RunFor(engine, 1.0);
-  EXPECT_EQ(Pos(a), frozen);
-  EXPECT_EQ(nav->CrowdSize(), 0u);
 }
 
 struct StopCase {
@@ -385,14 +388,9 @@ TEST_P(Clearance, TheMeshKeepsTheAgentRadiusFromObstacles) {
 INSTANTIATE_TEST_SUITE_P(Radii, Clearance, ::testing::Values(0.4f, 1.0f));
 
 TEST(NavigationSection, BadSettingsAreRefusedWithTheirPlace) {
-  RegisterPlatformClasses();
-  RegisterNavigationClasses();
-  LevelLoader loader;
-  std::vector<std::string> errors;
-  auto desc = loader.Parse(R"({ "navigation": { "cellSize": -1, "maxAgents": 2.5, "searchExtent": [1, 2], "colour": 3 },
-                                "objects": [] })",
-                           "bad.json", errors);
-  EXPECT_EQ(desc, nullptr);
+  const auto errors = RefusalErrors(R"({ "navigation": { "cellSize": -1, "maxAgents": 2.5, "searchExtent": [1, 2], "colour": 3 },
+                                       "objects": [] })",
+                                    "bad.json", RegisterForNavigation);
   auto mentions = [&](const std::string& text) {
     return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != std::string::npos; });
   };

@@ -14,13 +14,10 @@ using ::testing::HasSubstr;
 
 /// Errors of a level holding one animator with these fields (a JSON fragment).
 std::vector<std::string> ErrorsOf(const std::string& animatorFields) {
-  RegisterAllClasses();
-  const std::string text = R"({ "objects": [ { "name": "Zombie", "children": [ { "name": "Body",
-    "components": [ { "type": "Animator", )" + animatorFields + R"( } ] } ] } ] })";
-  std::vector<std::string> errors;
-  LevelLoader loader;
-  EXPECT_EQ(loader.Parse(text, "zombie.json", errors), nullptr) << animatorFields;
-  return errors;
+  SCOPED_TRACE(animatorFields);
+  return RefusalErrors(R"({ "objects": [ { "name": "Zombie", "children": [ { "name": "Body",
+    "components": [ { "type": "Animator", )" + animatorFields + R"( } ] } ] } ] })",
+                       "zombie.json");
 }
 
 constexpr const char* kDeclared = R"("states": ["Idle", "Walk"], "triggers": ["walk"], "integers": ["attack"], "bools": ["dead"], )";
