@@ -1,8 +1,11 @@
 #include "board/Board.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "board/AimedWeapon.h"
+#include "board/BoardLines.h"
 #include "board/Dot.h"
 #include "board/FindMatches.h"
 #include "platform/Engine.h"
@@ -13,6 +16,33 @@ namespace bc {
 namespace {
 
 constexpr const char* kDeadLockedLine = "DEAD LOCKED!!!!!!";
+
+/// The board's pieces as a grid of kinds for the line rule: a piece's tag, nothing for an empty
+/// cell. The grid is as wide and tall as the board says; cells outside the one made at start-up
+/// read as empty.
+class PieceKinds {
+ public:
+  using Kind = std::optional<std::string_view>;
+
+  explicit PieceKinds(const Board& board) : board_(board) {}
+  /// The pieces with one more, of the tag `kind`, standing in [column, row].
+  PieceKinds(const Board& board, int column, int row, std::string_view kind)
+      : board_(board), added_{column, row}, addedKind_(kind) {}
+
+  int Width() const { return board_.width; }
+  int Height() const { return board_.height; }
+  Kind At(int column, int row) const {
+    if (addedKind_ && column == added_.column && row == added_.row) return addedKind_;
+    const SceneObject* piece = board_.At(column, row);
+    return piece ? Kind(piece->Tag()) : std::nullopt;
+  }
+  static bool IsEmpty(const Kind& kind) { return !kind; }
+
+ private:
+  const Board& board_;
+  board_lines::Cell added_{-1, -1};
+  Kind addedKind_;
+};
 
 std::string PieceName(int column, int row) {
   return "( " + std::to_string(column) + ", " + std::to_string(row) + " )";
@@ -117,12 +147,11 @@ void Board::InitialSetup() {
 }
 
 bool Board::MatchesAt(int column, int row, const std::string& kind) const {
-  auto holds = [&](int c, int r) {
-    const SceneObject* piece = At(c, r);
-    return piece && piece->Tag() == kind;
-  };
-  if (column >= 2 && holds(column - 1, row) && holds(column - 2, row)) return true;
-  return row >= 2 && holds(column, row - 1) && holds(column, row - 2);
+  // The grid fills column by column from the bottom: a new piece can only end a line.
+  const PieceKinds withPiece(*this, column, row, kind);
+  constexpr int kBack = board_lines::kShortestLine - 1;
+  return board_lines::IsLine(withPiece, column - kBack, row, board_lines::kAcross) ||
+         board_lines::IsLine(withPiece, column, row - kBack, board_lines::kAlong);
 }
 
 SceneObject* Board::CreatePiece(int column, int row, const Template& piece) {
@@ -365,20 +394,7 @@ void Board::SwitchPieces(int column, int row, const Vec3& direction) {
   std::swap(allDots[CellIndex(column, row)], allDots[CellIndex(column2, row2)]);
 }
 
-bool Board::CheckForMatches() const {
-  auto sameKind = [&](const SceneObject& first, int c, int r) {
-    const SceneObject* piece = At(c, r);
-    return piece && piece->Tag() == first.Tag();
-  };
-  for (int c = 0; c < width; ++c)
-    for (int r = 0; r < height; ++r) {
-      const SceneObject* piece = At(c, r);
-      if (!piece) continue;
-      if (c < width - 2 && sameKind(*piece, c + 1, r) && sameKind(*piece, c + 2, r)) return true;
-      if (r < height - 2 && sameKind(*piece, c, r + 1) && sameKind(*piece, c, r + 2)) return true;
-    }
-  return false;
-}
+bool Board::CheckForMatches() const { return board_lines::HasLine(PieceKinds(*this)); }
 
 bool Board::SwitchAndCheck(int column, int row, const Vec3& direction) {
   SwitchPieces(column, row, direction);
