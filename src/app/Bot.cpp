@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "board/BoardLines.h"
 #include "board/Dot.h"
+#include "board/WeaponKinds.h"
 #include "horde/RagdollChecking.h"
 #include "horde/Zombies.h"
 #include "level/GameManager.h"
@@ -16,9 +17,6 @@
 namespace bc {
 
 namespace {
-
-bool IsThrownKind(const std::string& tag) { return tag == "bomb" || tag == "granade" || tag == "missile"; }
-bool IsWeaponKind(const std::string& tag) { return IsThrownKind(tag) || tag == "bullet"; }
 
 /// The board's kinds by cell, column by column; empty text for an empty cell.
 class TagGrid {
@@ -62,12 +60,12 @@ std::vector<Walker> ZombiesAhead(const Engine& engine) {
 
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-int ZombiesHitFrom(const Board& board, const std::string& kind, int c, int r, const std::vector<Walker>& zombies) {
+int ZombiesHitFrom(const Board& board, const WeaponKind& kind, int c, int r, const std::vector<Walker>& zombies) {
   int hits = 0;
-  if (IsThrownKind(kind)) {
+  if (kind.aimed) {
     const Vec3 target = board.TargetPoint(c, r);
     for (const Walker& z : zombies) hits += FlatDistance(z.soon, target) <= Bot::kBlastReach ? 1 : 0;
-  } else if (kind == "bullet") {
+  } else {  // a bullet flies up its column
     for (const Walker& z : zombies)
       hits += (std::fabs(z.soon.x - static_cast<float>(c)) <= Bot::kBulletReach && z.soon.z > static_cast<float>(r)) ? 1 : 0;
   }
@@ -85,10 +83,10 @@ Bot::Move Score(const Board& board, TagGrid& grid, Bot::Move m, const std::vecto
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   m.cleared = static_cast<int>(cells.size());
   for (const auto& [c, r] : cells) {
-    const std::string& kind = grid.At(c, r);
-    if (!IsWeaponKind(kind)) continue;
+    const WeaponKind* kind = FindWeaponKind(grid.At(c, r));
+    if (!kind) continue;
     ++m.weaponPieces;
-    m.zombiesHit += ZombiesHitFrom(board, kind, c, r, zombies);
+    m.zombiesHit += ZombiesHitFrom(board, *kind, c, r, zombies);
   }
   grid.Swap(m.column, m.row, bc, br);
   return m;

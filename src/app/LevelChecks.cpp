@@ -9,6 +9,7 @@
 #include "app/Framing.h"
 #include "board/Board.h"
 #include "board/Dot.h"
+#include "board/WeaponKinds.h"
 #include "horde/ZombieSpawner.h"
 #include "level/GameManager.h"
 #include "platform/Animator.h"
@@ -66,21 +67,6 @@ std::string Point(const Vec3& p, bool withY = true) {
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // ---- The board -----------------------------------------------------------------------------
-
-struct WeaponKind {
-  const char* tag;
-  TemplateRef Board::*weapon;
-  const char* weaponField;
-  TemplateRef Board::*effect;
-  const char* effectField;
-};
-
-constexpr WeaponKind kWeaponKinds[] = {
-    {"bomb", &Board::Bomb, "Bomb", &Board::destroyEffect_Bomb, "destroyEffect_Bomb"},
-    {"granade", &Board::granade, "granade", &Board::destroyEffect_Granade, "destroyEffect_Granade"},
-    {"missile", &Board::missile, "missile", &Board::destroyEffect_Missile, "destroyEffect_Missile"},
-    {"bullet", &Board::bullet, "bullet", &Board::destroyEffect_Bullet, "destroyEffect_Bullet"},
-};
 
 std::set<std::string> KindsOf(const Board& board) {
   std::set<std::string> kinds;

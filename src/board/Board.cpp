@@ -8,6 +8,7 @@
 #include "board/BoardLines.h"
 #include "board/Dot.h"
 #include "board/FindMatches.h"
+#include "board/WeaponKinds.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 
@@ -277,30 +278,19 @@ void Board::DestroyMatchesAt(int column, int row) {
 }
 
 void Board::ShowClearing(const SceneObject& piece, int column, int row) {
-  struct Kind {
-    const char* tag;
-    TemplateRef effect;
-    bool aimed;
-    TemplateRef weapon;
-  };
-  const Kind kinds[] = {{"bomb", destroyEffect_Bomb, true, Bomb},
-                        {"granade", destroyEffect_Granade, true, granade},
-                        {"missile", destroyEffect_Missile, true, missile},
-                        {"bullet", destroyEffect_Bullet, false, bullet}};
-  const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
-                                 [&](const Kind& k) { return piece.CompareTag(k.tag); });
-  if (kind == std::end(kinds)) return;
+  const WeaponKind* kind = FindWeaponKind(piece.Tag());
+  if (!kind) return;
   Engine& engine = GetEngine();
   const Vec3 effectPosition = gridOrigin + Vec3(gridSpacingOffset * static_cast<float>(column), 0.0f,
                                                 gridSpacingOffset * static_cast<float>(row));
-  if (kind->effect) {
-    SceneObject* effect = engine.Clone(*kind->effect, effectPosition, kIdentity);
-    effect->GetTransform().Rotate(Vec3(-90.0f, 0.0f, 0.0f));  // effects are modelled standing up
-    engine.Destroy(effect, kEffectLifetime);
+  if (const TemplateRef effect = this->*kind->effect) {
+    SceneObject* clone = engine.Clone(*effect, effectPosition, kIdentity);
+    clone->GetTransform().Rotate(Vec3(-90.0f, 0.0f, 0.0f));  // effects are modelled standing up
+    engine.Destroy(clone, kEffectLifetime);
   }
   if (kind->aimed && crossHair_Effect)
     engine.Destroy(engine.Clone(*crossHair_Effect, tempPosition, kIdentity), kMarkerLifetime);
-  StartRoutine(SpawnItems(piece.GetTransform().Position(), tempPosition, kind->weapon));
+  StartRoutine(SpawnItems(piece.GetTransform().Position(), tempPosition, this->*kind->weapon));
 }
 
 Routine Board::SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item) {
