@@ -158,6 +158,8 @@ class Board : public Behaviour {
   void ShuffleBoard();
   void DealPiecesAtRandom();
   Routine ShuffleBoardCoCo();
+  /// Shuts the gate, shuffles and logs the deadlock; the caller opens the gate kShuffleHold later.
+  void ShuffleWithGateShut();
 
   std::int16_t KindIdOf(const SceneObject& piece) const;
   std::size_t CellIndex(int column, int row) const;

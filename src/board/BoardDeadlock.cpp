@@ -13,8 +13,14 @@
 
 namespace bc {
 
-using board_parts::kDeadLockedLine;
 using board_parts::PieceKinds;
+
+namespace {
+
+/// Written by every shuffle after the first in a chain, and by the settle cycle that starts it.
+constexpr const char* kDeadLockedLine = "DEAD LOCKED!!!!!!";
+
+}  // namespace
 
 // ---- Deadlock and shuffle --------------------------------------------------------------------
 
@@ -84,11 +90,15 @@ void Board::DealPiecesAtRandom() {
 
 Routine Board::ShuffleBoardCoCo() {
   SettleWork work(this);
+  ShuffleWithGateShut();
+  co_await Wait(kShuffleHold);
+  currentSate = GameState::move;
+}
+
+void Board::ShuffleWithGateShut() {
   currentSate = GameState::wait;
   ShuffleBoard();
   GetEngine().GetLog().Write(kDeadLockedLine);
-  co_await Wait(kShuffleHold);
-  currentSate = GameState::move;
 }
 
 }  // namespace bc

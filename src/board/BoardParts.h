@@ -1,6 +1,5 @@
 #pragma once
-// What the board's files share: the log line of a shuffle and the pieces read as a grid of
-// kinds for the line rule.
+// What the board's files share: the pieces read as a grid of kinds for the line rule.
 #include <optional>
 #include <string_view>
 
@@ -8,9 +7,6 @@
 #include "board/BoardLines.h"
 
 namespace bc::board_parts {
-
-/// Written by every shuffle after the first in a chain, and by the settle cycle that starts it.
-inline constexpr const char* kDeadLockedLine = "DEAD LOCKED!!!!!!";
 
 /// The board's pieces as a grid of kinds for the line rule: a piece's tag, nothing for an empty
 /// cell. The grid is as wide and tall as the board says; cells outside the one made at start-up

@@ -1,13 +1,10 @@
 // Collapse and refill: the settle cycle after a clearing, from the columns' collapse to the
 // refill, the cascade it may make and the shuffle of a board left without a move.
 #include "board/Board.h"
-#include "board/BoardParts.h"
 #include "board/Dot.h"
 #include "platform/Engine.h"
 
 namespace bc {
-
-using board_parts::kDeadLockedLine;
 
 // ---- Collapse and refill ---------------------------------------------------------------------
 
@@ -68,9 +65,7 @@ Routine Board::FillBoardCo() {
   }
   currentSate = GameState::move;
   if (IsDeadLocked()) {
-    currentSate = GameState::wait;
-    ShuffleBoard();
-    GetEngine().GetLog().Write(kDeadLockedLine);
+    ShuffleWithGateShut();
     co_await Wait(kShuffleHold);
     currentSate = GameState::move;
   }
