@@ -8,6 +8,7 @@
 #include "GameClasses.h"
 #include "app/Framing.h"
 #include "board/Board.h"
+#include "board/BoardLines.h"
 #include "board/Dot.h"
 #include "board/WeaponKinds.h"
 #include "horde/ZombieSpawner.h"
@@ -77,7 +78,7 @@ std::set<std::string> KindsOf(const Board& board) {
 
 /// The smallest board side: with fewer cells a line of three can hardly (or never) be made, and
 /// the board shuffles for want of a move.
-constexpr int kSmallestBoardSide = 3;
+constexpr int kSmallestBoardSide = board_lines::kShortestLine;
 
 void CheckBoard(const Board& board, Report& report) {
   if (board.width < kSmallestBoardSide || board.height < kSmallestBoardSide)
