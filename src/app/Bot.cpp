@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "board/Board.h"
+#include "board/BoardLines.h"
 #include "board/Dot.h"
+#include "board/WeaponKinds.h"
 #include "horde/RagdollChecking.h"
 #include "horde/Zombies.h"
 #include "level/GameManager.h"
@@ -15,9 +17,6 @@
 namespace bc {
 
 namespace {
-
-bool IsThrownKind(const std::string& tag) { return tag == "bomb" || tag == "granade" || tag == "missile"; }
-bool IsWeaponKind(const std::string& tag) { return IsThrownKind(tag) || tag == "bullet"; }
 
 /// The board's kinds by cell, column by column; empty text for an empty cell.
 class TagGrid {
@@ -33,24 +32,9 @@ class TagGrid {
   const std::string& At(int c, int r) const { return tags_[Index(c, r)]; }
   void Swap(int ac, int ar, int bc, int br) { std::swap(tags_[Index(ac, ar)], tags_[Index(bc, br)]); }
 
-  /// Adds the cells of the lines (three or more of one kind) that run through [c, r].
-  void LinesThrough(int c, int r, std::vector<std::pair<int, int>>& cells) const {
-    const std::string& kind = At(c, r);
-    if (kind.empty()) return;
-    for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-      int lo = 0;
-      int hi = 0;
-      while (Same(c - (lo + 1) * dc, r - (lo + 1) * dr, kind)) ++lo;
-      while (Same(c + (hi + 1) * dc, r + (hi + 1) * dr, kind)) ++hi;
-      if (lo + hi + 1 < 3) continue;
-      for (int k = -lo; k <= hi; ++k) cells.emplace_back(c + k * dc, r + k * dr);
-    }
-  }
+  static bool IsEmpty(const std::string& kind) { return kind.empty(); }
 
  private:
-  bool Same(int c, int r, const std::string& kind) const {
-    return c >= 0 && r >= 0 && c < width_ && r < height_ && At(c, r) == kind;
-  }
   std::size_t Index(int c, int r) const { return static_cast<std::size_t>(c * height_ + r); }
   int width_;
   int height_;
@@ -76,12 +60,12 @@ std::vector<Walker> ZombiesAhead(const Engine& engine) {
 
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-int ZombiesHitFrom(const Board& board, const std::string& kind, int c, int r, const std::vector<Walker>& zombies) {
+int ZombiesHitFrom(const Board& board, const WeaponKind& kind, int c, int r, const std::vector<Walker>& zombies) {
   int hits = 0;
-  if (IsThrownKind(kind)) {
+  if (kind.aimed) {
     const Vec3 target = board.TargetPoint(c, r);
     for (const Walker& z : zombies) hits += FlatDistance(z.soon, target) <= Bot::kBlastReach ? 1 : 0;
-  } else if (kind == "bullet") {
+  } else {  // a bullet flies up its column
     for (const Walker& z : zombies)
       hits += (std::fabs(z.soon.x - static_cast<float>(c)) <= Bot::kBulletReach && z.soon.z > static_cast<float>(r)) ? 1 : 0;
   }
@@ -92,17 +76,17 @@ Bot::Move Score(const Board& board, TagGrid& grid, Bot::Move m, const std::vecto
   const int bc = m.column + m.dc;
   const int br = m.row + m.dr;
   grid.Swap(m.column, m.row, bc, br);
-  std::vector<std::pair<int, int>> cells;
-  grid.LinesThrough(m.column, m.row, cells);
-  grid.LinesThrough(bc, br, cells);
+  std::vector<board_lines::Cell> cells;
+  board_lines::AddLinesThrough(grid, m.column, m.row, cells);
+  board_lines::AddLinesThrough(grid, bc, br, cells);
   std::sort(cells.begin(), cells.end());
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   m.cleared = static_cast<int>(cells.size());
   for (const auto& [c, r] : cells) {
-    const std::string& kind = grid.At(c, r);
-    if (!IsWeaponKind(kind)) continue;
+    const WeaponKind* kind = FindWeaponKind(grid.At(c, r));
+    if (!kind) continue;
     ++m.weaponPieces;
-    m.zombiesHit += ZombiesHitFrom(board, kind, c, r, zombies);
+    m.zombiesHit += ZombiesHitFrom(board, *kind, c, r, zombies);
   }
   grid.Swap(m.column, m.row, bc, br);
   return m;

@@ -8,7 +8,9 @@
 #include "GameClasses.h"
 #include "app/Framing.h"
 #include "board/Board.h"
+#include "board/BoardLines.h"
 #include "board/Dot.h"
+#include "board/WeaponKinds.h"
 #include "horde/ZombieSpawner.h"
 #include "level/GameManager.h"
 #include "platform/Animator.h"
@@ -67,21 +69,6 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // ---- The board -----------------------------------------------------------------------------
 
-struct WeaponKind {
-  const char* tag;
-  TemplateRef Board::*weapon;
-  const char* weaponField;
-  TemplateRef Board::*effect;
-  const char* effectField;
-};
-
-constexpr WeaponKind kWeaponKinds[] = {
-    {"bomb", &Board::Bomb, "Bomb", &Board::destroyEffect_Bomb, "destroyEffect_Bomb"},
-    {"granade", &Board::granade, "granade", &Board::destroyEffect_Granade, "destroyEffect_Granade"},
-    {"missile", &Board::missile, "missile", &Board::destroyEffect_Missile, "destroyEffect_Missile"},
-    {"bullet", &Board::bullet, "bullet", &Board::destroyEffect_Bullet, "destroyEffect_Bullet"},
-};
-
 std::set<std::string> KindsOf(const Board& board) {
   std::set<std::string> kinds;
   for (TemplateRef t : board.dots)
@@ -91,7 +78,7 @@ std::set<std::string> KindsOf(const Board& board) {
 
 /// The smallest board side: with fewer cells a line of three can hardly (or never) be made, and
 /// the board shuffles for want of a move.
-constexpr int kSmallestBoardSide = 3;
+constexpr int kSmallestBoardSide = board_lines::kShortestLine;
 
 void CheckBoard(const Board& board, Report& report) {
   if (board.width < kSmallestBoardSide || board.height < kSmallestBoardSide)

@@ -29,13 +29,22 @@ class Board : public Behaviour {
   static constexpr int kMaxSide = 16;
   /// Redraws of a piece template while it would complete a line at generation.
   static constexpr int kMaxRedraws = 100;
+  // The settle cycle, in seconds.
+  /// From the clearing to the columns' collapse.
   static constexpr double kCollapseDelay = 0.9;
+  /// From the collapse to the start of the refill routine.
   static constexpr double kRefillStartDelay = 0.15;
+  /// From the refill routine's start (the gate shuts) to the new pieces.
   static constexpr double kRefillDelay = 0.1;
+  /// From the new pieces to the look for a cascade or a deadlock.
   static constexpr double kSettleDelay = 0.45;
+  /// The gate stays shut this long after a cascade's clearing.
   static constexpr double kCascadeHold = 0.9;
+  /// The gate stays shut this long after a shuffle.
   static constexpr double kShuffleHold = 0.5;
+  /// From the clearing to the weapon's launch.
   static constexpr double kLaunchDelay = 0.75;
+  /// How long a clearing effect and the aim marker stay.
   static constexpr double kEffectLifetime = 1.0;
   static constexpr double kMarkerLifetime = 2.0;
   /// Target points lie this far below the board's plane.
@@ -149,6 +158,8 @@ class Board : public Behaviour {
   void ShuffleBoard();
   void DealPiecesAtRandom();
   Routine ShuffleBoardCoCo();
+  /// Shuts the gate, shuffles and logs the deadlock; the caller opens the gate kShuffleHold later.
+  void ShuffleWithGateShut();
 
   std::int16_t KindIdOf(const SceneObject& piece) const;
   std::size_t CellIndex(int column, int row) const;

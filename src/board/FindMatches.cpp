@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardLines.h"
 #include "board/Dot.h"
 #include "board/KindGrid.h"
 #include "platform/Engine.h"
@@ -37,10 +38,9 @@ void FindMatches::ScanBoard() {
     }
 }
 
+// A scan looks at the triple centred on each cell.
 void FindMatches::ScanAcross(const Board& b, const KindGrid& kinds, int i, int j) {
-  if (i <= 0 || i >= b.width - 1 || !b.InGrid(i + 1, j)) return;
-  const auto kind = kinds.At(i, j);
-  if (kinds.At(i - 1, j) != kind || kinds.At(i + 1, j) != kind) return;
+  if (i >= b.width - 1 || !board_lines::IsLine(kinds, i - 1, j, board_lines::kAcross)) return;
   if (IsRowBomb(i, j) || IsRowBomb(i - 1, j) || IsRowBomb(i + 1, j)) MarkRow(j);
   MarkPiece(*board->DotAt(i - 1, j));
   MarkPiece(*board->DotAt(i + 1, j));
@@ -48,9 +48,7 @@ void FindMatches::ScanAcross(const Board& b, const KindGrid& kinds, int i, int j
 }
 
 void FindMatches::ScanAlong(const Board& b, const KindGrid& kinds, int i, int j) {
-  if (j <= 0 || j >= b.height - 1 || !b.InGrid(i, j + 1)) return;
-  const auto kind = kinds.At(i, j);
-  if (kinds.At(i, j + 1) != kind || kinds.At(i, j - 1) != kind) return;
+  if (j >= b.height - 1 || !board_lines::IsLine(kinds, i, j - 1, board_lines::kAlong)) return;
   if (IsRowBomb(i, j)) MarkRow(j);
   if (IsRowBomb(i, j + 1)) MarkRow(j + 1);
   if (IsRowBomb(i, j - 1)) MarkRow(j - 1);

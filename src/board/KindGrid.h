@@ -17,6 +17,7 @@ class KindGrid {
   int Height() const { return height_; }
   std::int16_t At(int column, int row) const { return kinds_[Index(column, row)]; }
   void Set(int column, int row, std::int16_t kind) { kinds_[Index(column, row)] = kind; }
+  static bool IsEmpty(std::int16_t kind) { return kind == kEmpty; }
 
   /// Some three cells in a column or a row hold one kind.
   bool HasLine() const;
@@ -30,14 +31,10 @@ class KindGrid {
   struct Swap {
     int ac, ar, bc, br;
   };
+  class Swapped;
 
   int Index(int column, int row) const { return column * height_ + row; }
-  /// The kind of a cell with the two cells of `swap` exchanged.
-  std::int16_t KindAfter(const Swap& swap, int column, int row) const;
-  /// Three cells from [column, row] along (dc, dr) are non-empty and of one kind.
-  bool IsTriple(const Swap* swap, int column, int row, int dc, int dr) const;
-  int CountTriples() const;
-  /// Calls visit(column, row, dc, dr) for every triple that holds a cell of the swap, once each.
+  /// Calls visit(column, row, step) for every triple that holds a cell of the swap, once each.
   template <class F>
   void ForEachTripleTouching(const Swap& swap, F&& visit) const;
   bool SwapMakesLine(const Swap& swap, int triplesOnGrid) const;
