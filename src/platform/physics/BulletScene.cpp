@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LayeredBroadphase.h"
 #include "platform/physics/RigidBody.h"
 
 namespace bc {
@@ -149,7 +150,7 @@ BulletScene::BulletScene(const PhysicsSettings& settings, Log& log)
       log_(log),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<LayeredBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
@@ -315,7 +316,7 @@ int BulletScene::MaskFor(int layer, bool still) const {
 
 void BulletScene::TearDown(ObjectEntry& entry) {
   if (BodyProxy* body = entry.bodyProxy.get()) {
-    world_->removeRigidBody(body->rigid.get());
+    if (body->inWorld) world_->removeRigidBody(body->rigid.get());
     std::erase(dynamicBodies_, body);
     entry.bodyProxy.reset();  // the compound goes before the child shapes it points at
   }
@@ -417,7 +418,11 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
     rigid.setActivationState(DISABLE_DEACTIVATION);
   }
   if (!body.useGravity) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  world_->addRigidBody(&rigid, GroupFor(layer, body.isKinematic), MaskFor(layer, body.isKinematic));
+  // A kinematic body without a shape (a living zombie's bones, whose colliders are off) can
+  // touch nothing and is moved by nothing: it stays out of the world until it has a shape.
+  proxy->inWorld = !(body.isKinematic && proxy->children.empty());
+  if (proxy->inWorld)
+    world_->addRigidBody(&rigid, GroupFor(layer, body.isKinematic), MaskFor(layer, body.isKinematic));
   if (!body.isKinematic) {
     rigid.setLinearVelocity(ToBt(velocity));
     rigid.setAngularVelocity(ToBt(spin));
@@ -467,6 +472,7 @@ void BulletScene::SyncBody(BodyProxy& body) {
   // A kinematic body that has not moved since it was placed stays as it is.
   if (body.builtKinematic && body.placedVersion == t.WorldVersion()) return;
   body.placedVersion = t.WorldVersion();
+  if (!body.inWorld) return;
   const Vec3 position = t.Position();
   const Quat rotation = t.Rotation();
   btRigidBody& rigid = *body.rigid;

@@ -17,7 +17,7 @@ class btCompoundShape;
 class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
-class btDbvtBroadphase;
+class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btGhostPairCallback;
@@ -101,6 +101,7 @@ class BulletScene {
     std::vector<Collider*> children;  // by child index of the compound
     float builtMass = 0.0f;
     bool builtKinematic = false, builtGravity = true;
+    bool inWorld = true;  // false: a shapeless kinematic body, kept out of Bullet's world
     Vec3 writtenPosition{0.0f};
     Quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint64_t placedVersion = kNeverPlaced;  // kinematic: the owner's WorldVersion when placed
@@ -144,7 +145,7 @@ class BulletScene {
   Log& log_;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;

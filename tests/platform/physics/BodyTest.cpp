@@ -69,6 +69,28 @@ TEST_F(PhysicsScene, SwitchingKinematicStopsAndRestartsTheFall) {
   EXPECT_LT(part->GetTransform().Position().y, held - 0.1f);
 }
 
+// A living zombie's bones: kinematic bodies whose colliders are off stay out of the world, and
+// join it, touching and found, once a collider comes on.
+TEST_F(PhysicsScene, AShapelessKinematicBodyJoinsTheWorldWhenItsColliderComesOn) {
+  SceneObject* bone = Sphere("Bone", Vec3(0.0f, 1.0f, 0.0f), 0.3f);
+  Collider* shape = bone->GetComponent<Collider>();
+  shape->SetEnabled(false);
+  Body(bone, true);
+  SceneObject* zone = Box("Zone", Vec3(0.0f, 1.0f, 0.0f), Vec3(2.0f), true);
+  ContactRecorder* watcher = Recorder(zone);
+  RunSteps(3);
+  EXPECT_TRUE(world->OverlapSphere(Vec3(0.0f, 1.0f, 0.0f), 0.1f).size() == 1u) << "only the zone is there";
+  EXPECT_EQ(watcher->Count("enter"), 0);
+  shape->SetEnabled(true);
+  bone->GetTransform().Translate(Vec3(0.1f, 0.0f, 0.0f));
+  RunSteps(3);
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.1f, 1.0f, 0.0f), 0.1f).size(), 2u) << "the bone is found once its collider is on";
+  EXPECT_EQ(watcher->Count("enter"), 1) << "and it touches the zone";
+  shape->SetEnabled(false);
+  RunSteps(3);
+  EXPECT_EQ(watcher->Count("exit"), 1);
+}
+
 TEST_F(PhysicsScene, MovingADynamicBodysObjectTeleportsIt) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 10.0f, 0.0f), 0.5f);
   Body(ball)->useGravity = false;
