@@ -211,6 +211,8 @@ class Engine {
 
  private:
   // Frame phases, in order.
+  /// Everything that runs the game's steps, up to the removals.
+  void RunSteps(double dt);
   void RunFirstFrameSteps();
   void RunPhysics(double dt);
   void RoutePointer();
@@ -259,6 +261,8 @@ class Engine {
   bool listsDirty_ = false;
   int instantiating_ = 0;  // while > 0, new components wait for the instantiation's own steps
   long long physicsStepsDone_ = 0;
+  bool inFrame_ = false;   // Frame is running
+  bool stepping_ = false;  // the frame's steps are running: removals wait for the frame's end
 
   PointerState pointer_, pointerNext_;
   std::function<SceneObject*(Vec2)> picker_;

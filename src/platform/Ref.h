@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Contract.h"
+
 namespace bc {
 
 class SceneObject;
@@ -44,8 +46,9 @@ class Ref {
   Ref(const Ref<U>& other) : id_(other.Id()), ptr_(other.Raw()) {}
 
   T* Get() const { return ObjectTable::Get().IsAlive(id_) ? ptr_ : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  /// The target, which must be there: test the handle (or use Get) where it may be empty.
+  T* operator->() const { return Required(); }
+  T& operator*() const { return *Required(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& other) const { return Get() == other.Get(); }
   bool operator==(const T* other) const { return Get() == other; }
@@ -55,6 +58,12 @@ class Ref {
   T* Raw() const { return ptr_; }
 
  private:
+  T* Required() const {
+    T* target = Get();
+    BC_EXPECT(target, "an empty handle was followed: its object was removed, or it was never set");
+    return target;
+  }
+
   ObjectId id_{};
   T* ptr_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/Contract.h"
 #include "platform/Engine.h"
 
 namespace bc {
@@ -40,6 +41,8 @@ void SceneObject::RefreshActiveInHierarchy() {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == transform_.parent_ || parent == this) return;
+  BC_EXPECT(!parent || &parent->engine_ == &engine_,
+            Path() + " was put under " + parent->Path() + ", an object of another engine");
   for (SceneObject* p = parent; p; p = p->transform_.parent_)
     if (p == this) return;  // would make a cycle
   const Vec3 worldPos = transform_.Position();
@@ -88,6 +91,11 @@ SceneObject* SceneObject::FindChild(std::string_view relativePath) const {
     relativePath = slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
   }
   return const_cast<SceneObject*>(at);
+}
+
+std::string SceneObject::MissingComponent(const std::type_info& type) const {
+  return Path() + " carries no " + contract::TypeName(type) +
+         ", which the code here needs; check for it (GetComponent) where it may be missing";
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component, std::size_t typeIndex) {
