@@ -63,13 +63,6 @@ struct FieldInfo {
 
   bool required = false;                          ///< a level must give it (a reference: not null)
   bool anyNumber = false;                         ///< enumeration: whole numbers beyond its names are kept too
-
-  FieldInfo& Min(double m) { min = m; return *this; }
-  /// The game uses this value without a check, so a level file must set it (lists: not empty).
-  FieldInfo& Required() { required = true; return *this; }
-  FieldInfo& Max(double m) { max = m; return *this; }
-  /// An enumeration whose behaviour defines what a number without a name does.
-  FieldInfo& AnyNumber() { anyNumber = true; return *this; }
 };
 
 struct ObjectDesc;
@@ -97,6 +90,26 @@ struct ClassInfo {
 
 template <class T>
 class ClassBuilder;
+
+/// A designer field while its class is being described. It names the field by its place in the
+/// class's list, so it stays good while later fields are added (and the list moves in memory).
+class FieldHandle {
+ public:
+  FieldHandle(ClassInfo& cls, std::size_t index) : cls_(&cls), index_(index) {}
+
+  FieldHandle& Min(double m) { Info().min = m; return *this; }
+  FieldHandle& Max(double m) { Info().max = m; return *this; }
+  /// The game uses this value without a check, so a level file must set it (lists: not empty).
+  FieldHandle& Required() { Info().required = true; return *this; }
+  /// An enumeration whose behaviour defines what a number without a name does.
+  FieldHandle& AnyNumber() { Info().anyNumber = true; return *this; }
+
+  FieldInfo& Info() const { return cls_->fields[index_]; }
+
+ private:
+  ClassInfo* cls_;
+  std::size_t index_;
+};
 
 /// Every registered component class by name.
 class Registry {
@@ -215,9 +228,9 @@ class ClassBuilder {
 
   /// A designer field: a member of T of a kind the loader knows, or a list of them.
   template <class M>
-  FieldInfo& Field(std::string name, M T::*member) {
+  FieldHandle Field(std::string name, M T::*member) {
     info_.fields.push_back(Describe(std::move(name), member));
-    return info_.fields.back();
+    return FieldHandle(info_, info_.fields.size() - 1);
   }
 
   /// Run-time state that can be read by name (traced, inspected) but not set by a level file.
