@@ -27,5 +27,6 @@ std::string TypeName(const std::type_info& type);
   ((condition) ? void(0) : ::bc::contract::Broken(#condition, (mistake), std::source_location::current()))
 #else
 #define BC_CONTRACTS_ON 0
-#define BC_EXPECT(condition, mistake) void(0)
+// Never run, but still compiled, so that a check cannot rot and its names count as used.
+#define BC_EXPECT(condition, mistake) (false ? ((void)(condition), (void)(mistake)) : void(0))
 #endif

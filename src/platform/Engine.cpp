@@ -154,7 +154,7 @@ SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
   BC_EXPECT(!parent || &parent->GetEngine() == this,
             "an object was made under a parent of another engine: " + parent->Path() +
                 " (each engine's objects form a scene of their own)");
-  auto owned = std::make_unique<SceneObject>(*this, ObjectTable::Get().Acquire(), std::move(name));
+  auto owned = std::make_unique<SceneObject>(*this, table_.slots.Acquire(), std::move(name));
   SceneObject* object = owned.get();
   object->creationNumber_ = static_cast<std::uint32_t>(++objectsCreated_);
   object->storeIndex_ = objects_.size();
@@ -426,7 +426,7 @@ void Engine::FreeObject(SceneObject& object) {
     classLists_[c->typeIndex_][c->classListIndex_] = nullptr;
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) steppers_[b->order_][b->stepIndex_] = nullptr;
   }
-  ObjectTable::Get().Release(object.id_);
+  table_.slots.Release(object.id_);
   listsDirty_ = true;
   objects_[object.storeIndex_].reset();  // frees the object and its components
 }
@@ -495,6 +495,22 @@ void Engine::LoadSceneDesc(const SceneDesc& desc, int buildIndex, const std::str
   std::vector<SceneObject*> nodes = Instantiate(roots, std::vector<SceneObject*>(roots.size(), nullptr));
   for (EngineSystem* s : systems_) s->SceneLoaded(desc);
   RunCreationAndEnable(nodes);
+}
+
+// ---- Roles -------------------------------------------------------------------------------
+
+const Engine::RoleSlot* Engine::SlotOf(const void* role) const {
+  for (const RoleSlot& slot : roles_)
+    if (slot.role == role) return &slot;
+  return nullptr;
+}
+
+Engine::RoleSlot& Engine::SlotFor(const void* role) {
+  for (RoleSlot& slot : roles_)
+    if (slot.role == role) return slot;
+  RoleSlot& slot = roles_.emplace_back();
+  slot.role = role;
+  return slot;
 }
 
 // ---- Services ----------------------------------------------------------------------------

@@ -72,6 +72,9 @@ struct ClassInfo {
   std::string name;
   std::size_t typeIndex = 0;
   std::function<std::unique_ptr<Component>()> create;
+  /// One instance as `create` makes it, made when the class is registered: its designer values
+  /// are the class defaults, and reference fields test it to see what a target carries.
+  std::unique_ptr<Component> defaults;
   /// Checks of designer values beyond one field's kind: gets the component as the file sets it
   /// up (references left empty), its own description (where references and lists stand as the
   /// file gives them) and the description of its object; adds "field: problem" lines.
@@ -111,10 +114,16 @@ class FieldHandle {
   std::size_t index_;
 };
 
-/// Every registered component class by name.
+/// Every registered component class by name: a catalogue for the whole program, filled before
+/// any engine runs and only read from then on, by every engine on every thread.
 class Registry {
  public:
   static Registry& Get();
+
+  /// Ends registration: from now on a class not yet here is refused (a broken contract). The
+  /// program freezes the catalogue before it makes its first engine.
+  void Freeze() { frozen_ = true; }
+  bool Frozen() const { return frozen_; }
 
   /// Registers T under `name`; T::Describe(ClassBuilder<T>&) lists its fields and operations.
   template <class T>
@@ -128,6 +137,7 @@ class Registry {
 
  private:
   ClassInfo& Insert(std::string name, std::size_t typeIndex);
+  bool frozen_ = false;
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<const ClassInfo*> byTypeIndex_;
 };
@@ -297,6 +307,7 @@ void Registry::Add(std::string name) {
   ClassInfo& info = Insert(std::move(name), TypeIndexOf<T>());
   if (info.create) return;  // already described
   info.create = [] { return std::make_unique<T>(); };
+  info.defaults = info.create();
   ClassBuilder<T> builder(info);
   T::Describe(builder);
 }

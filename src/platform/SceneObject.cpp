@@ -1,6 +1,7 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/Contract.h"
@@ -9,7 +10,10 @@
 namespace bc {
 
 std::uint32_t SceneObject::TagIdOf(const std::string& tag) {
+  // One numbering for the program, which only grows: engines on several threads share it.
+  static std::mutex lock;
   static std::unordered_map<std::string, std::uint32_t> ids;  // for finding only, never walked
+  const std::lock_guard<std::mutex> hold(lock);
   return ids.try_emplace(tag, static_cast<std::uint32_t>(ids.size())).first->second;
 }
 
@@ -18,10 +22,11 @@ void SceneObject::SetTag(std::string tag) {
   tagId_ = TagIdOf(tag_);
 }
 
-ObjectId IdOf(const SceneObject* object) { return object ? object->Id() : ObjectId{}; }
-ObjectId IdOf(const Component* component) {
-  return component && component->Object() ? component->Object()->Id() : ObjectId{};
+HandleTarget HandleOf(const SceneObject* object) {
+  if (!object) return {};
+  return {object->Id(), &object->GetEngine().Objects()};
 }
+HandleTarget HandleOf(const Component* component) { return HandleOf(component ? component->Object() : nullptr); }
 
 SceneObject::SceneObject(Engine& engine, ObjectId id, std::string name)
     : engine_(engine), id_(id), name_(std::move(name)) {}
