@@ -34,11 +34,11 @@ void PrintCallers() {
 
 }  // namespace
 
-void Broken(std::string_view condition, std::string_view mistake, std::source_location where) {
-  const std::string_view file = ShortPath(where.file_name());
+void Broken(std::string_view condition, std::string_view mistake, Place where) {
+  const std::string_view file = ShortPath(where.file);
   std::fprintf(stderr, "contract broken: %.*s\n  at %.*s:%u, in %s\n  (the check: %.*s)\n  called from:\n",
                static_cast<int>(mistake.size()), mistake.data(), static_cast<int>(file.size()), file.data(),
-               static_cast<unsigned>(where.line()), where.function_name(), static_cast<int>(condition.size()),
+               where.line, where.function, static_cast<int>(condition.size()),
                condition.data());
   PrintCallers();
   std::fflush(stderr);

@@ -6,15 +6,21 @@
 //
 // `mistake` is evaluated only when the check fails: it may build a text (std::string) that names
 // the object or class involved.
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 
 namespace bc::contract {
 
+/// Where a check sits in the source.
+struct Place {
+  const char* file;
+  unsigned line;
+  const char* function;
+};
+
 /// Reports a broken contract and aborts.
-[[noreturn]] void Broken(std::string_view condition, std::string_view mistake, std::source_location where);
+[[noreturn]] void Broken(std::string_view condition, std::string_view mistake, Place where);
 
 /// A class's name as written in the code ("bc::Dot"), for messages.
 std::string TypeName(const std::type_info& type);
@@ -24,7 +30,8 @@ std::string TypeName(const std::type_info& type);
 #if defined(BARRICADE_CONTRACTS) && BARRICADE_CONTRACTS
 #define BC_CONTRACTS_ON 1
 #define BC_EXPECT(condition, mistake) \
-  ((condition) ? void(0) : ::bc::contract::Broken(#condition, (mistake), std::source_location::current()))
+  ((condition) ? void(0)   \
+               : ::bc::contract::Broken(#condition, (mistake), {__FILE__, __LINE__, __PRETTY_FUNCTION__}))
 #else
 #define BC_CONTRACTS_ON 0
 // Never run, but still compiled, so that a check cannot rot and its names count as used.
