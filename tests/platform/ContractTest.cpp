@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 namespace bc::test {
 namespace {
@@ -19,7 +20,10 @@ class Meddler : public Behaviour {
   }
 };
 
-class Sprocket : public Component {};
+class Sprocket : public Component {
+ public:
+  static void Describe(ClassBuilder<Sprocket>&) {}
+};
 
 /// An engine with one object whose per-frame step runs `action`, run for two frames.
 void RunFromInsideAFrame(std::function<void(Engine&)> action) {
@@ -94,6 +98,18 @@ const BrokenContract kBrokenContracts[] = {
        mine.CreateObject("child")->SetParent(theirs.CreateObject("stranger"));
      },
      "/child was put under /stranger, an object of another engine"},
+    {"ClassRegisteredAfterTheCatalogueIsFrozen",
+     [] {
+       Registry::Get().Freeze();
+       Registry::Get().Add<Sprocket>("Sprocket");
+     },
+     "the class \"Sprocket\" was registered after the catalogue of classes was frozen"},
+    {"SectionRegisteredAfterTheCatalogueIsFrozen",
+     [] {
+       Registry::Get().Freeze();
+       LevelLoader::RegisterSection("weather", {});
+     },
+     "the level section \"weather\" was registered after the catalogue was frozen"},
 };
 
 TEST_P(EngineContracts, StopTheCallerAndSayWhatItDidWrong) {
