@@ -1,5 +1,7 @@
 #include "GameClasses.h"
 
+#include <mutex>
+
 #include "board/BoardClasses.h"
 #include "horde/HordeClasses.h"
 #include "level/LevelClasses.h"
@@ -13,14 +15,18 @@
 namespace bc {
 
 void RegisterAllClasses() {
-  RegisterPlatformClasses();
-  RegisterPhysicsClasses();
-  RegisterNavigationClasses();
-  RegisterBoardClasses();
-  RegisterWeaponClasses();
-  RegisterHordeClasses();
-  RegisterLevelClasses();
-  RegisterShellSection();  // levels may carry a "shell" section (star thresholds); the game never reads it
+  // Once per program, whoever calls first: later calls, from any thread, find the catalogue filled.
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    RegisterPlatformClasses();
+    RegisterPhysicsClasses();
+    RegisterNavigationClasses();
+    RegisterBoardClasses();
+    RegisterWeaponClasses();
+    RegisterHordeClasses();
+    RegisterLevelClasses();
+    RegisterShellSection();  // levels may carry a "shell" section (star thresholds); the game never reads it
+  });
 }
 
 void InstallServices(Engine& engine) {

@@ -4,7 +4,8 @@ namespace bc {
 
 class Engine;
 
-/// Registers every component class, the platform's and the game's (safe to call twice).
+/// Registers every component class, the platform's and the game's (safe to call twice, and from
+/// several threads).
 void RegisterAllClasses();
 
 /// Gives an engine the services a game run needs (physics, navigation, ...).

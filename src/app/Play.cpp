@@ -411,7 +411,7 @@ class WindowRun {
 
   /// The level's own win or lose screen is up.
   bool EndScreenUp() const {
-    const GameManager* gm = GameManager::Instance.Get();
+    const GameManager* gm = GameManager::In(engine_);
     if (!gm || shell_->Screens().Current() != Screen::levelEnd) return false;
     const SceneObject* win = gm->Win_UI.Get();
     const SceneObject* lose = gm->Lose_UI.Get();
@@ -434,7 +434,7 @@ class WindowRun {
     look.nudges = effects_.Nudges(now);
     look.sceneExtras = [this](ShapeCollector& shapes) { effects_.AddTo(shapes, engine_); };
     look.restyleLabel = [this, now](const TextLabel& label, std::string& text, float& scale) {
-      const GameManager* gm = GameManager::Instance.Get();
+      const GameManager* gm = GameManager::In(engine_);
       const SceneObject* countdown = gm ? gm->Countdown.Get() : nullptr;
       if (countdown && gm->CountdownStart && countdown->GetComponent<TextLabel>() == &label)
         text = CountdownText(gm->CountdownTimer);

@@ -7,6 +7,8 @@
 #include "app/Batch.h"
 #include "app/Play.h"
 #include "app/Runner.h"
+#include "GameClasses.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ int Play(const bc::PlayOptions& play) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The catalogue of classes is complete before any engine runs, and stays as it is.
+  bc::RegisterAllClasses();
+  bc::Registry::Get().Freeze();
+
   CLI::App app{"Barricade: a match-three puzzle that throws bombs at a zombie horde.\n"
                "Exit codes: 0 done, 1 validate found problems, 2 bad usage or input, 3 could not complete (such as a\n"
                "write that failed), 128 + the signal when SIGTERM or SIGINT stopped a game."};

@@ -80,7 +80,7 @@ void Board::DealPiecesAtRandom() {
       }
       const auto k = static_cast<std::size_t>(rng.Range(0, static_cast<int>(pieces.size())));
       SceneObject* piece = pieces[k];
-      Dot* d = piece->GetComponent<Dot>();
+      Dot* d = &piece->Require<Dot>();
       d->column = c;
       d->row = r;
       SetAt(c, r, piece);

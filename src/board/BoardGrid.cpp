@@ -125,7 +125,7 @@ std::int16_t Board::KindIdOf(const SceneObject& piece) const {
 
 KindGrid Board::ReadKinds() const {
   // Asked several times per frame: the object table is fetched once, not once per cell.
-  const ObjectTable& table = ObjectTable::Get();
+  const ObjectTable& table = GetEngine().Objects();
   KindGrid kinds(gridWidth_, gridHeight_);
   for (int c = 0; c < gridWidth_; ++c)
     for (int r = 0; r < gridHeight_; ++r) {

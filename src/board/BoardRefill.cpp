@@ -40,7 +40,7 @@ void Board::RefillBoard() {
 }
 
 bool Board::MatchesOnBoard() const {
-  const ObjectTable& table = ObjectTable::Get();
+  const ObjectTable& table = GetEngine().Objects();
   for (int c = 0; c < width; ++c)
     for (int r = 0; r < height; ++r) {
       if (!InGrid(c, r)) continue;

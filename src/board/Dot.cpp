@@ -134,7 +134,7 @@ void Dot::MovePieces() {
     otherDot = neighbour;
     previousColumn = column;
     previousRow = row;
-    Dot* other = neighbour->GetComponent<Dot>();
+    Dot* other = &neighbour->Require<Dot>();
     other->column -= dc;
     other->row -= dr;
     column += dc;

@@ -1,17 +1,13 @@
 #include "horde/LevelProgress.h"
 
-#include "platform/Component.h"
+#include "platform/Engine.h"
 
 namespace bc {
 
-Ref<Component> LevelProgress::owner_;
-LevelProgress* LevelProgress::running_ = nullptr;
-
-LevelProgress* LevelProgress::Running() { return owner_ ? running_ : nullptr; }
+LevelProgress* LevelProgress::Running(const Engine& engine) { return engine.FindRole<LevelProgress>(); }
 
 void LevelProgress::SetRunning(Component& owner, LevelProgress& progress) {
-  owner_ = Ref<Component>(&owner);
-  running_ = &progress;
+  owner.GetEngine().TakeRole<LevelProgress>(owner, progress);
 }
 
 }  // namespace bc

@@ -1,19 +1,20 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Ref.h"
-
 namespace bc {
 
 class Component;
+class Engine;
 
 /// What the horde and the weapons tell the running level, and the one thing they ask it: the
 /// level controller implements it, so these folders need no link to the level's library.
 class LevelProgress {
  public:
-  /// The running level's progress, or nullptr while none runs or once its owner is removed.
-  static LevelProgress* Running();
-  /// Makes `progress`, carried by `owner`, the running level's until `owner` is removed.
+  /// The progress of the level running in `engine`, or nullptr while none runs or once its
+  /// owner is removed.
+  static LevelProgress* Running(const Engine& engine);
+  /// Makes `progress`, carried by `owner`, the running level's in owner's engine until `owner`
+  /// is removed.
   static void SetRunning(Component& owner, LevelProgress& progress);
 
   /// A spawner begins sending wave `wave` (counted from 0).
@@ -33,10 +34,6 @@ class LevelProgress {
 
  protected:
   ~LevelProgress() = default;
-
- private:
-  static Ref<Component> owner_;
-  static LevelProgress* running_;
 };
 
 }  // namespace bc

@@ -56,7 +56,7 @@ void RagdollChecking::CollectBodyParts() {
 }
 
 void RagdollChecking::CountKill() const {
-  if (LevelProgress* level = LevelProgress::Running()) level->CountKill();
+  if (LevelProgress* level = LevelProgress::Running(GetEngine())) level->CountKill();
 }
 
 void RagdollChecking::LeaveDeathEffect() {

@@ -160,25 +160,25 @@ void ZombieSpawner::ChooseNextTarget() {
 
 // ---- The level controller ------------------------------------------------------------------
 
-void ZombieSpawner::ReportWaveStarting(std::int32_t wave) {
-  if (LevelProgress* level = LevelProgress::Running()) level->WaveStarting(wave);
+void ZombieSpawner::ReportWaveStarting(std::int32_t wave) const {
+  if (LevelProgress* level = LevelProgress::Running(GetEngine())) level->WaveStarting(wave);
 }
 
-void ZombieSpawner::ReportWaveOut(std::int32_t wave) {
-  if (LevelProgress* level = LevelProgress::Running()) level->WaveOut(wave);
+void ZombieSpawner::ReportWaveOut(std::int32_t wave) const {
+  if (LevelProgress* level = LevelProgress::Running(GetEngine())) level->WaveOut(wave);
 }
 
-void ZombieSpawner::ReportWaveCompleted() {
-  if (LevelProgress* level = LevelProgress::Running()) level->WaveCompleted();
+void ZombieSpawner::ReportWaveCompleted() const {
+  if (LevelProgress* level = LevelProgress::Running(GetEngine())) level->WaveCompleted();
 }
 
-bool ZombieSpawner::WaveReleased() {
-  const LevelProgress* level = LevelProgress::Running();
+bool ZombieSpawner::WaveReleased() const {
+  const LevelProgress* level = LevelProgress::Running(GetEngine());
   return level && level->WaveReleased();
 }
 
-void ZombieSpawner::TakeRelease() {
-  if (LevelProgress* level = LevelProgress::Running()) level->TakeRelease();
+void ZombieSpawner::TakeRelease() const {
+  if (LevelProgress* level = LevelProgress::Running(GetEngine())) level->TakeRelease();
 }
 
 }  // namespace bc

@@ -68,11 +68,11 @@ class ZombieSpawner : public Behaviour {
   void ChooseNextTarget();
 
   // What the spawner tells and asks the level controller.
-  static void ReportWaveStarting(std::int32_t wave);
-  static void ReportWaveOut(std::int32_t wave);
-  static void ReportWaveCompleted();
-  static bool WaveReleased();
-  static void TakeRelease();
+  void ReportWaveStarting(std::int32_t wave) const;
+  void ReportWaveOut(std::int32_t wave) const;
+  void ReportWaveCompleted() const;
+  bool WaveReleased() const;
+  void TakeRelease() const;
 };
 
 }  // namespace bc

@@ -1,4 +1,4 @@
-// The level controller's home: its one instance and its designer fields. What it does lives in
+// The level controller's home: how it is found and its designer fields. What it does lives in
 // GameManagerFlow.cpp (the level flow), GameManagerCamera.cpp (camera and finish line) and
 // GameManagerEndScreens.cpp (end screens and scene navigation).
 #include "level/GameManager.h"
@@ -10,13 +10,14 @@
 #include "horde/WallHealth.h"
 #include "horde/ZombieSpawner.h"
 #include "horde/Zombies.h"
+#include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/Slider.h"
 #include "platform/TextLabel.h"
 
 namespace bc {
 
-Ref<GameManager> GameManager::Instance;
+GameManager* GameManager::In(const Engine& engine) { return engine.FindRole<GameManager>(); }
 
 void GameManager::Describe(ClassBuilder<GameManager>& c) {
   c.Field("wallHealth", &GameManager::wallHealth).Required();

@@ -22,8 +22,9 @@ class Zombies;
 /// slider, kill badges, the camera glide, and the decision of the loss and the win.
 class GameManager : public Behaviour, public LevelProgress {
  public:
-  /// The controller of the running level; a removed controller counts as empty.
-  static Ref<GameManager> Instance;
+  /// The controller of the level running in `engine`; nullptr before it is made and once it is
+  /// removed.
+  static GameManager* In(const Engine& engine);
   /// Runs its first-frame step before the spawners', whose first wave it would otherwise reset.
   static constexpr int kExecutionOrder = -100;
   /// The opening countdown, and the one after each wave's slider has filled.

@@ -25,11 +25,11 @@ bool AtOrBelowZero(float health) { return health <= 0.0f; }  // NaN counts as ab
 // ---- Creation and first frame ------------------------------------------------------------
 
 void GameManager::OnCreate() {
-  if (Instance) {
+  if (In(GetEngine())) {
     GetEngine().Destroy(Object());
     return;
   }
-  Instance = Ref<GameManager>(this);
+  GetEngine().TakeRole<GameManager>(*this, *this);
   LevelProgress::SetRunning(*this, *this);
 }
 

@@ -5,25 +5,25 @@
 
 namespace bc {
 
-Ref<SdkEvents> SdkEvents::Instance;
+SdkEvents* SdkEvents::In(const Engine& engine) { return engine.FindRole<SdkEvents>(); }
 
 void SdkEvents::OnCreate() {
-  if (Instance) {
+  if (In(GetEngine())) {
     duplicate_ = true;
     GetEngine().Destroy(Object());
     return;
   }
-  Instance = Ref<SdkEvents>(this);
+  GetEngine().TakeRole<SdkEvents>(*this, *this);
   GetEngine().KeepAcrossLoads(Object());
   Services::Of(GetEngine()).AnalyticsInitialize();
 }
 
 void SdkEvents::OnEnable() {
-  if (GetEngine().IsPlaying() && !duplicate_) Instance = Ref<SdkEvents>(this);
+  if (GetEngine().IsPlaying() && !duplicate_) GetEngine().TakeRole<SdkEvents>(*this, *this);
 }
 
 void SdkEvents::OnDestroy() {
-  if (GetEngine().IsPlaying() && Instance == this) Instance.Reset();
+  if (GetEngine().IsPlaying()) GetEngine().LeaveRole<SdkEvents>(*this);
 }
 
 }  // namespace bc

@@ -9,8 +9,8 @@ namespace bc {
 /// analytics service once. A reporter in a later scene finds the first one alive and removes itself.
 class SdkEvents : public Behaviour {
  public:
-  /// The live reporter; empty before the first and after it has been removed.
-  static Ref<SdkEvents> Instance;
+  /// The live reporter of `engine`; nullptr before the first and after it has been removed.
+  static SdkEvents* In(const Engine& engine);
 
   void OnCreate() override;
   void OnEnable() override;

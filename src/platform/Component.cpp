@@ -1,5 +1,6 @@
 #include "platform/Component.h"
 
+#include <atomic>
 #include <string>
 
 #include "platform/Behaviour.h"
@@ -10,8 +11,9 @@
 namespace bc {
 
 std::size_t NextTypeIndex() {
-  static std::size_t next = 0;
-  return next++;
+  // Classes may get their numbers on several threads at once, each engine's first use.
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Transform& Component::GetTransform() const { return object_->GetTransform(); }

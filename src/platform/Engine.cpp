@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Contract.h"
+
 namespace bc {
 
 Engine::Engine(std::uint64_t seed) : random_(seed) {
@@ -20,11 +22,40 @@ Engine::~Engine() {
 
 // ---- Frame -------------------------------------------------------------------------------
 
+namespace {
+
+/// Sets a flag for as long as it lives.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
 void Engine::Frame(double dt) {
+  BC_EXPECT(!inFrame_,
+            "Engine::Frame was called from inside a frame (by a step, a routine, a delayed call or an "
+            "observer); frames run one after another, from the loop that owns the engine");
+  const FlagScope frame(inFrame_);
   ++clock_.frame;
   clock_.now += dt;
   clock_.deltaTime = static_cast<float>(dt);
 
+  RunSteps(dt);
+  RunRemovals();
+  RunSceneLoad();
+  for (EngineObserver* o : observers_) o->OnFrameEnd(*this);
+}
+
+void Engine::RunSteps(double dt) {
+  // While these run, objects are only marked for removal: the loops below walk the live lists.
+  const FlagScope steps(stepping_);
   RunFirstFrameSteps();
   RunPhysics(dt);
   RoutePointer();
@@ -33,9 +64,6 @@ void Engine::Frame(double dt) {
   scheduler_.RunDueCalls();
   for (EngineSystem* s : systems_) s->NavigationStep(static_cast<float>(dt));
   ForEachRunnable([](Behaviour& b) { b.OnAfterFrame(); });
-  RunRemovals();
-  RunSceneLoad();
-  for (EngineObserver* o : observers_) o->OnFrameEnd(*this);
 }
 
 template <class F>
@@ -123,7 +151,10 @@ void Engine::RoutePointer() {
 // ---- Objects -----------------------------------------------------------------------------
 
 SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
-  auto owned = std::make_unique<SceneObject>(*this, ObjectTable::Get().Acquire(), std::move(name));
+  BC_EXPECT(!parent || &parent->GetEngine() == this,
+            "an object was made under a parent of another engine: " + parent->Path() +
+                " (each engine's objects form a scene of their own)");
+  auto owned = std::make_unique<SceneObject>(*this, table_.slots.Acquire(), std::move(name));
   SceneObject* object = owned.get();
   object->creationNumber_ = static_cast<std::uint32_t>(++objectsCreated_);
   object->storeIndex_ = objects_.size();
@@ -298,12 +329,14 @@ SceneObject* Engine::Clone(const Template& templ, const Vec3& position, const Qu
 
 void Engine::Destroy(SceneObject* object) {
   if (!object || object->removing_) return;
+  BC_EXPECT(&object->engine_ == this, "Destroy was given an object of another engine: " + object->Path());
   object->removing_ = true;
   removals_.push_back(Ref<SceneObject>(object));
 }
 
 void Engine::Destroy(SceneObject* object, double delay) {
   if (!object) return;
+  BC_EXPECT(&object->engine_ == this, "Destroy was given an object of another engine: " + object->Path());
   if (delay <= 0.0) return Destroy(object);
   delayedRemovals_.push_back({Ref<SceneObject>(object), clock_.now + delay});
 }
@@ -357,6 +390,8 @@ void Engine::FlushRemovals(bool notify) {
 }
 
 void Engine::RemoveNow(SceneObject& root, bool notify) {
+  BC_EXPECT(!stepping_, "an object was removed at once while the frame's steps run (" + root.Path() +
+                            "); Destroy marks it, and the frame removes it at its end");
   std::vector<SceneObject*> subtree;
   root.VisitSubtree(true, [&](const SceneObject& o) {
     subtree.push_back(const_cast<SceneObject*>(&o));
@@ -391,7 +426,7 @@ void Engine::FreeObject(SceneObject& object) {
     classLists_[c->typeIndex_][c->classListIndex_] = nullptr;
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) steppers_[b->order_][b->stepIndex_] = nullptr;
   }
-  ObjectTable::Get().Release(object.id_);
+  table_.slots.Release(object.id_);
   listsDirty_ = true;
   objects_[object.storeIndex_].reset();  // frees the object and its components
 }
@@ -448,6 +483,8 @@ bool Engine::LoadSceneNow(int buildIndex, std::vector<std::string>& errors) {
 }
 
 void Engine::LoadSceneDesc(const SceneDesc& desc, int buildIndex, const std::string& name) {
+  BC_EXPECT(!stepping_, "a scene was loaded at once from inside the frame's steps (\"" + name +
+                            "\"); LoadScene loads it at the end of the frame");
   for (EngineObserver* o : observers_) o->OnSceneUnloading(*this);
   ClearScene(true);
   activeSceneIndex_ = buildIndex;
@@ -458,6 +495,22 @@ void Engine::LoadSceneDesc(const SceneDesc& desc, int buildIndex, const std::str
   std::vector<SceneObject*> nodes = Instantiate(roots, std::vector<SceneObject*>(roots.size(), nullptr));
   for (EngineSystem* s : systems_) s->SceneLoaded(desc);
   RunCreationAndEnable(nodes);
+}
+
+// ---- Roles -------------------------------------------------------------------------------
+
+const Engine::RoleSlot* Engine::SlotOf(const void* role) const {
+  for (const RoleSlot& slot : roles_)
+    if (slot.role == role) return &slot;
+  return nullptr;
+}
+
+Engine::RoleSlot& Engine::SlotFor(const void* role) {
+  for (RoleSlot& slot : roles_)
+    if (slot.role == role) return slot;
+  RoleSlot& slot = roles_.emplace_back();
+  slot.role = role;
+  return slot;
 }
 
 // ---- Services ----------------------------------------------------------------------------

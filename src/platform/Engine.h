@@ -142,7 +142,33 @@ class Engine {
   }
   /// Root objects in creation order.
   std::vector<SceneObject*> Roots() const;
+  /// The slots of this engine's objects, which its handles test (loops over many handles
+  /// fetch it once).
+  const ObjectTable& Objects() const { return table_.slots; }
   std::size_t ObjectCount() const { return objects_.size(); }
+
+  // ---- Roles: parts of the game that one component plays at a time ----
+  /// The component that plays `Role` in this engine (the level's controller, the reporter kept
+  /// across loads), or nullptr while none does or once its object is removed.
+  template <class Role>
+  Role* FindRole() const {
+    const RoleSlot* slot = SlotOf(RoleKey<Role>());
+    return slot && slot->owner ? static_cast<Role*>(slot->player) : nullptr;
+  }
+  /// `player`, carried by `owner`, plays `Role` from now on, until its object is removed or
+  /// another takes the role.
+  template <class Role>
+  void TakeRole(Component& owner, Role& player) {
+    RoleSlot& slot = SlotFor(RoleKey<Role>());
+    slot.owner = Ref<Component>(&owner);
+    slot.player = static_cast<void*>(&player);
+  }
+  /// `owner` gives up `Role`; nothing changes if another plays it.
+  template <class Role>
+  void LeaveRole(const Component& owner) {
+    RoleSlot& slot = SlotFor(RoleKey<Role>());
+    if (slot.owner == &owner) slot.owner.Reset();
+  }
 
   // ---- Timed routines and delayed calls ----
   Scheduler& GetScheduler() { return scheduler_; }
@@ -210,7 +236,23 @@ class Engine {
   void ObjectActiveChanged(SceneObject& object, bool shown);
 
  private:
+  struct RoleSlot {
+    const void* role = nullptr;
+    Ref<Component> owner;
+    void* player = nullptr;  // owner, as the class of the role
+  };
+  /// One address for each role class, the same in every file.
+  template <class Role>
+  static const void* RoleKey() {
+    static const char key = 0;
+    return &key;
+  }
+  const RoleSlot* SlotOf(const void* role) const;
+  RoleSlot& SlotFor(const void* role);
+
   // Frame phases, in order.
+  /// Everything that runs the game's steps, up to the removals.
+  void RunSteps(double dt);
   void RunFirstFrameSteps();
   void RunPhysics(double dt);
   void RoutePointer();
@@ -235,8 +277,19 @@ class Engine {
     return b.started_ && b.enabled_ && b.object_->activeInHierarchy_;
   }
 
+  /// Holds the engine's object table from first to last: every other member may test handles
+  /// while it is made or ended.
+  struct TableLease {
+    TableLease() : slots(ObjectTable::Lease()) {}
+    ~TableLease() { ObjectTable::Return(slots); }
+    TableLease(const TableLease&) = delete;
+    TableLease& operator=(const TableLease&) = delete;
+    ObjectTable& slots;
+  };
+  TableLease table_;
+
   Clock clock_;
-  Scheduler scheduler_{clock_};
+  Scheduler scheduler_{clock_, table_.slots};
   Random random_;
   Log log_;
   LevelLoader loader_;
@@ -259,6 +312,8 @@ class Engine {
   bool listsDirty_ = false;
   int instantiating_ = 0;  // while > 0, new components wait for the instantiation's own steps
   long long physicsStepsDone_ = 0;
+  bool inFrame_ = false;   // Frame is running
+  bool stepping_ = false;  // the frame's steps are running: removals wait for the frame's end
 
   PointerState pointer_, pointerNext_;
   std::function<SceneObject*(Vec2)> picker_;
@@ -266,6 +321,7 @@ class Engine {
   int screenWidth_ = kDefaultScreenWidth;
   int screenHeight_ = kDefaultScreenHeight;
 
+  std::vector<RoleSlot> roles_;  // a handful: looked through in order
   std::vector<EngineObserver*> observers_;
   std::vector<EngineSystem*> systems_;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;

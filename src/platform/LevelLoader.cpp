@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Component.h"
+#include "platform/Contract.h"
 #include "platform/Wording.h"
 
 namespace bc {
@@ -42,6 +43,8 @@ const Template* SceneDesc::FindTemplate(std::string_view templateName) const {
 
 namespace {
 
+// The sections and the checks are part of the catalogue the registry freezes: filled with the
+// classes, before any engine runs, and only read from then on.
 std::map<std::string, SectionCheck, std::less<>>& Sections() {
   static std::map<std::string, SectionCheck, std::less<>> sections;
   return sections;
@@ -52,12 +55,9 @@ std::map<std::string, SceneCheck, std::less<>>& SceneChecks() {
   return checks;
 }
 
-/// One default-constructed instance per class, to read defaults and test component kinds.
-const Component& Prototype(const ClassInfo& cls) {
-  static std::unordered_map<const ClassInfo*, std::unique_ptr<Component>> prototypes;
-  auto& p = prototypes[&cls];
-  if (!p) p = cls.create();
-  return *p;
+void ExpectCatalogueOpen(const std::string& what) {
+  BC_EXPECT(!Registry::Get().Frozen(), what + " was registered after the catalogue was frozen; register it "
+                                              "with the classes, before the first engine is made");
 }
 
 std::string Shown(const json& j) {
@@ -801,7 +801,7 @@ class Parser {
 
   static bool Carries(const ObjectDesc& target, const FieldInfo& field) {
     for (const ComponentDesc& c : target.components)
-      if (field.accepts(Prototype(*c.cls))) return true;
+      if (field.accepts(*c.cls->defaults)) return true;
     return false;
   }
 
@@ -863,10 +863,12 @@ bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error
 }
 
 void LevelLoader::RegisterSection(const std::string& name, SectionCheck check) {
+  ExpectCatalogueOpen("the level section \"" + name + "\"");
   Sections()[name] = std::move(check);
 }
 
 void LevelLoader::RegisterSceneCheck(const std::string& name, SceneCheck check) {
+  ExpectCatalogueOpen("the scene check \"" + name + "\"");
   SceneChecks()[name] = std::move(check);
 }
 
@@ -874,7 +876,7 @@ FieldValue EffectiveValue(const ComponentDesc& component, std::string_view field
   for (const auto& [f, v] : component.values)
     if (f->name == field) return v;
   const FieldInfo* f = component.cls->FindField(field);
-  return f ? f->get(Prototype(*component.cls)) : FieldValue{};
+  return f ? f->get(*component.cls->defaults) : FieldValue{};
 }
 
 std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::string& file,

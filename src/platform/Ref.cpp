@@ -1,10 +1,37 @@
 #include "platform/Ref.h"
 
+#include <mutex>
+
 namespace bc {
 
-ObjectTable& ObjectTable::Get() {
-  static ObjectTable table;
-  return table;
+namespace {
+
+/// Tables no engine uses now. Only engines being made or ended touch it.
+struct IdleTables {
+  std::mutex lock;
+  std::vector<ObjectTable*> tables;
+};
+
+IdleTables& Idle() {
+  static auto* idle = new IdleTables;  // never freed: handles may outlive every engine
+  return *idle;
+}
+
+}  // namespace
+
+ObjectTable& ObjectTable::Lease() {
+  IdleTables& idle = Idle();
+  const std::lock_guard<std::mutex> hold(idle.lock);
+  if (idle.tables.empty()) return *new ObjectTable;
+  ObjectTable* table = idle.tables.back();
+  idle.tables.pop_back();
+  return *table;
+}
+
+void ObjectTable::Return(ObjectTable& table) {
+  IdleTables& idle = Idle();
+  const std::lock_guard<std::mutex> hold(idle.lock);
+  idle.tables.push_back(&table);
 }
 
 ObjectId ObjectTable::Acquire() {

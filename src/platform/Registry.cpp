@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/Contract.h"
+
 namespace bc {
 
 Registry& Registry::Get() {
@@ -10,6 +12,9 @@ Registry& Registry::Get() {
 ClassInfo& Registry::Insert(std::string name, std::size_t typeIndex) {
   for (auto& c : classes_)
     if (c->name == name) return *c;
+  BC_EXPECT(!frozen_, "the class \"" + name +
+                          "\" was registered after the catalogue of classes was frozen; register every "
+                          "class before the first engine is made");
   auto info = std::make_unique<ClassInfo>();
   info->name = std::move(name);
   info->typeIndex = typeIndex;

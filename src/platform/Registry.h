@@ -63,13 +63,6 @@ struct FieldInfo {
 
   bool required = false;                          ///< a level must give it (a reference: not null)
   bool anyNumber = false;                         ///< enumeration: whole numbers beyond its names are kept too
-
-  FieldInfo& Min(double m) { min = m; return *this; }
-  /// The game uses this value without a check, so a level file must set it (lists: not empty).
-  FieldInfo& Required() { required = true; return *this; }
-  FieldInfo& Max(double m) { max = m; return *this; }
-  /// An enumeration whose behaviour defines what a number without a name does.
-  FieldInfo& AnyNumber() { anyNumber = true; return *this; }
 };
 
 struct ObjectDesc;
@@ -79,6 +72,9 @@ struct ClassInfo {
   std::string name;
   std::size_t typeIndex = 0;
   std::function<std::unique_ptr<Component>()> create;
+  /// One instance as `create` makes it, made when the class is registered: its designer values
+  /// are the class defaults, and reference fields test it to see what a target carries.
+  std::unique_ptr<Component> defaults;
   /// Checks of designer values beyond one field's kind: gets the component as the file sets it
   /// up (references left empty), its own description (where references and lists stand as the
   /// file gives them) and the description of its object; adds "field: problem" lines.
@@ -98,10 +94,36 @@ struct ClassInfo {
 template <class T>
 class ClassBuilder;
 
-/// Every registered component class by name.
+/// A designer field while its class is being described. It names the field by its place in the
+/// class's list, so it stays good while later fields are added (and the list moves in memory).
+class FieldHandle {
+ public:
+  FieldHandle(ClassInfo& cls, std::size_t index) : cls_(&cls), index_(index) {}
+
+  FieldHandle& Min(double m) { Info().min = m; return *this; }
+  FieldHandle& Max(double m) { Info().max = m; return *this; }
+  /// The game uses this value without a check, so a level file must set it (lists: not empty).
+  FieldHandle& Required() { Info().required = true; return *this; }
+  /// An enumeration whose behaviour defines what a number without a name does.
+  FieldHandle& AnyNumber() { Info().anyNumber = true; return *this; }
+
+  FieldInfo& Info() const { return cls_->fields[index_]; }
+
+ private:
+  ClassInfo* cls_;
+  std::size_t index_;
+};
+
+/// Every registered component class by name: a catalogue for the whole program, filled before
+/// any engine runs and only read from then on, by every engine on every thread.
 class Registry {
  public:
   static Registry& Get();
+
+  /// Ends registration: from now on a class not yet here is refused (a broken contract). The
+  /// program freezes the catalogue before it makes its first engine.
+  void Freeze() { frozen_ = true; }
+  bool Frozen() const { return frozen_; }
 
   /// Registers T under `name`; T::Describe(ClassBuilder<T>&) lists its fields and operations.
   template <class T>
@@ -115,6 +137,7 @@ class Registry {
 
  private:
   ClassInfo& Insert(std::string name, std::size_t typeIndex);
+  bool frozen_ = false;
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<const ClassInfo*> byTypeIndex_;
 };
@@ -215,9 +238,9 @@ class ClassBuilder {
 
   /// A designer field: a member of T of a kind the loader knows, or a list of them.
   template <class M>
-  FieldInfo& Field(std::string name, M T::*member) {
+  FieldHandle Field(std::string name, M T::*member) {
     info_.fields.push_back(Describe(std::move(name), member));
-    return info_.fields.back();
+    return FieldHandle(info_, info_.fields.size() - 1);
   }
 
   /// Run-time state that can be read by name (traced, inspected) but not set by a level file.
@@ -284,6 +307,7 @@ void Registry::Add(std::string name) {
   ClassInfo& info = Insert(std::move(name), TypeIndexOf<T>());
   if (info.create) return;  // already described
   info.create = [] { return std::make_unique<T>(); };
+  info.defaults = info.create();
   ClassBuilder<T> builder(info);
   T::Describe(builder);
 }

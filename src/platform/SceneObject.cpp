@@ -1,14 +1,19 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
+#include "platform/Contract.h"
 #include "platform/Engine.h"
 
 namespace bc {
 
 std::uint32_t SceneObject::TagIdOf(const std::string& tag) {
+  // One numbering for the program, which only grows: engines on several threads share it.
+  static std::mutex lock;
   static std::unordered_map<std::string, std::uint32_t> ids;  // for finding only, never walked
+  const std::lock_guard<std::mutex> hold(lock);
   return ids.try_emplace(tag, static_cast<std::uint32_t>(ids.size())).first->second;
 }
 
@@ -17,10 +22,11 @@ void SceneObject::SetTag(std::string tag) {
   tagId_ = TagIdOf(tag_);
 }
 
-ObjectId IdOf(const SceneObject* object) { return object ? object->Id() : ObjectId{}; }
-ObjectId IdOf(const Component* component) {
-  return component && component->Object() ? component->Object()->Id() : ObjectId{};
+HandleTarget HandleOf(const SceneObject* object) {
+  if (!object) return {};
+  return {object->Id(), &object->GetEngine().Objects()};
 }
+HandleTarget HandleOf(const Component* component) { return HandleOf(component ? component->Object() : nullptr); }
 
 SceneObject::SceneObject(Engine& engine, ObjectId id, std::string name)
     : engine_(engine), id_(id), name_(std::move(name)) {}
@@ -40,6 +46,8 @@ void SceneObject::RefreshActiveInHierarchy() {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == transform_.parent_ || parent == this) return;
+  BC_EXPECT(!parent || &parent->engine_ == &engine_,
+            Path() + " was put under " + parent->Path() + ", an object of another engine");
   for (SceneObject* p = parent; p; p = p->transform_.parent_)
     if (p == this) return;  // would make a cycle
   const Vec3 worldPos = transform_.Position();
@@ -88,6 +96,11 @@ SceneObject* SceneObject::FindChild(std::string_view relativePath) const {
     relativePath = slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
   }
   return const_cast<SceneObject*>(at);
+}
+
+std::string SceneObject::MissingComponent(const std::type_info& type) const {
+  return Path() + " carries no " + contract::TypeName(type) +
+         ", which the code here needs; check for it (GetComponent) where it may be missing";
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component, std::size_t typeIndex) {

@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Contract.h"
 #include "platform/Ref.h"
 #include "platform/Transform.h"
 
@@ -62,6 +64,14 @@ class SceneObject {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  /// The T this object is known to carry (the code that built it, or a level check, made sure):
+  /// a missing one is a broken contract, reported in debug and sanitizer builds.
+  template <class T>
+  T& Require() const {
+    T* found = GetComponent<T>();
+    BC_EXPECT(found, MissingComponent(typeid(T)));
+    return *found;
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -112,6 +122,8 @@ class SceneObject {
 
  private:
   friend class Engine;
+  /// "... carries no T", for a broken Require.
+  std::string MissingComponent(const std::type_info& type) const;
   void Attach(std::unique_ptr<Component> component, std::size_t typeIndex);
   void RefreshActiveInHierarchy();
 

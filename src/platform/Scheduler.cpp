@@ -27,7 +27,7 @@ void Scheduler::Start(Behaviour& owner, Routine routine) {
 }
 
 void Scheduler::Suspend(Routine::Handle h, double seconds) {
-  const ObjectId owner = IdOf(h.promise().owner);
+  const ObjectId owner = HandleOf(h.promise().owner).id;
   waiting_.push_back({h, owner, clock_.now + std::max(0.0, seconds), clock_.frame});
   ++routineCount_;
 }
@@ -49,7 +49,7 @@ void Scheduler::ResumeDue() {
 }
 
 void Scheduler::Invoke(Behaviour& owner, std::function<void()> call, double delay) {
-  calls_.push_back({std::move(call), IdOf(&owner), clock_.now + std::max(0.0, delay)});
+  calls_.push_back({std::move(call), HandleOf(&owner).id, clock_.now + std::max(0.0, delay)});
 }
 
 void Scheduler::RunDueCalls() {
@@ -66,16 +66,15 @@ void Scheduler::RunDueCalls() {
 }
 
 void Scheduler::ForgetRemoved() {
-  const ObjectTable& table = ObjectTable::Get();
   std::erase_if(waiting_, [&](Waiting& w) {
-    if (table.IsAlive(w.owner)) return false;
+    if (objects_.IsAlive(w.owner)) return false;
     if (w.handle) {
       w.handle.destroy();
       --routineCount_;
     }
     return true;
   });
-  std::erase_if(calls_, [&](const Call& c) { return !table.IsAlive(c.owner); });
+  std::erase_if(calls_, [&](const Call& c) { return !objects_.IsAlive(c.owner); });
 }
 
 void Scheduler::Clear() {

@@ -22,7 +22,8 @@ class Scheduler {
   /// Waits end within this tolerance, so twelve frames of 1/60 s make 0.2 s.
   static constexpr double kTolerance = 1e-9;
 
-  explicit Scheduler(const Clock& clock) : clock_(clock) {}
+  /// `objects`: the table of the engine whose behaviours own the routines.
+  Scheduler(const Clock& clock, const ObjectTable& objects) : clock_(clock), objects_(objects) {}
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -61,6 +62,7 @@ class Scheduler {
   static void RunStep(Routine::Handle h);
 
   const Clock& clock_;
+  const ObjectTable& objects_;
   std::vector<Waiting> waiting_;
   std::vector<Call> calls_;
   std::size_t routineCount_ = 0;

@@ -37,7 +37,7 @@ void Motion::OnSceneLoaded(Engine&, int, const std::string&) {
 
 void Motion::OnClone(Engine& engine, const Template& templ, SceneObject& clone) {
   if (clone.GetComponent<Explosion>()) lastBlast_ = engine.Now();
-  const GameManager* gm = GameManager::Instance.Get();
+  const GameManager* gm = GameManager::In(engine);
   if (!gm || (gm->Cool != &templ && gm->Multi != &templ && gm->Combo != &templ)) return;
   if (const TextLabel* label = clone.GetComponent<TextLabel>()) {
     std::erase_if(badges_, [&](const Badge& b) { return engine.Now() - b.born >= kBadgeGrow; });

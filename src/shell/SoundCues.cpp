@@ -32,8 +32,8 @@ bool IsClearingEffect(const Engine& engine, const Template& templ) {
   return false;
 }
 
-bool IsBadge(const Template& templ) {
-  const GameManager* gm = GameManager::Instance.Get();
+bool IsBadge(const Engine& engine, const Template& templ) {
+  const GameManager* gm = GameManager::In(engine);
   return gm && (gm->Cool == &templ || gm->Multi == &templ || gm->Combo == &templ);
 }
 
@@ -71,7 +71,7 @@ void SoundCues::OnClone(Engine& engine, const Template& templ, SceneObject& clon
     Emit(engine, Cue::groan);
   }
   if (IsClearingEffect(engine, templ)) Emit(engine, Cue::clear);
-  if (IsBadge(templ)) Emit(engine, Cue::badge);
+  if (IsBadge(engine, templ)) Emit(engine, Cue::badge);
 }
 
 void SoundCues::OnRemove(Engine& engine, SceneObject& object) {
@@ -79,7 +79,7 @@ void SoundCues::OnRemove(Engine& engine, SceneObject& object) {
 }
 
 void SoundCues::OnActiveChanged(Engine& engine, SceneObject& object, bool active) {
-  const GameManager* gm = GameManager::Instance.Get();
+  const GameManager* gm = GameManager::In(engine);
   if (!gm || !active) return;
   if (gm->Win_UI.Get() == &object) Emit(engine, Cue::win);
   if (gm->Lose_UI.Get() == &object) Emit(engine, Cue::lose);
@@ -125,7 +125,7 @@ void SoundCues::WatchWall(const Engine& engine) {
 
 // The countdown shows for 4 s before each wave; one tick for each whole second left.
 void SoundCues::WatchCountdown(const Engine& engine) {
-  const GameManager* gm = GameManager::Instance.Get();
+  const GameManager* gm = GameManager::In(engine);
   if (!gm || !Shown(gm->Countdown) || !gm->CountdownStart) {
     lastCountdownSecond_ = 0;
     return;

@@ -26,7 +26,7 @@ void Explosion::Detonate() {
       SceneObject* hit = collider->Object();
       RigidBody* body = hit->GetComponent<RigidBody>();
       if (hit->CompareTag("zombie")) {
-        if (LevelProgress* level = LevelProgress::Running()) level->OpenKillWindow();
+        if (LevelProgress* level = LevelProgress::Running(GetEngine())) level->OpenKillWindow();
         if (auto* death = hit->GetComponent<RagdollChecking>()) death->ragdoll = true;
       }
       if (body) body->AddExplosionImpulse(hitForce, centre, blastRadius, upforce);

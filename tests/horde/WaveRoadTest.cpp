@@ -73,9 +73,9 @@ class WaveRoad : public HordeScene {
     Load(kRoadLevel);
     spawner = engine.FindOne<ZombieSpawner>();
     ASSERT_NE(spawner, nullptr);
-    ASSERT_TRUE(GameManager::Instance);
+    ASSERT_TRUE(GameManager::In(engine));
   }
-  GameManager& Controller() { return *GameManager::Instance; }
+  GameManager& Controller() { return *GameManager::In(engine); }
   std::size_t Zombies() const { return engine.CountAll<bc::Zombies>(); }
   template <class F>
   bool RunUntil(F done, double seconds) {

@@ -36,7 +36,7 @@ class LevelFlow : public ::testing::Test {
     ASSERT_TRUE(engine.LoadSceneNow(0, errors)) << ::testing::PrintToString(errors);
   }
 
-  GameManager& Controller() { return *GameManager::Instance; }
+  GameManager& Controller() { return *GameManager::In(engine); }
   Board& TheBoard() { return *engine.FindOne<Board>(); }
   SceneObject* Find(const std::string& path) { return engine.FindObject(path); }
   bool Shown(const std::string& path) { return Find(path)->ActiveSelf(); }

@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include <atomic>
+
 #include "platform/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -7,9 +9,11 @@
 namespace bc {
 
 namespace {
+// Serials only order the colliders of one engine (ties of a ray cast go to the older); engines
+// on several threads share the count, which still rises within each of them.
 std::uint64_t NextColliderSerial() {
-  static std::uint64_t next = 0;
-  return ++next;
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 }  // namespace
 
