@@ -59,7 +59,14 @@ struct StalePairs : btOverlapCallback {
 
 LayeredBroadphase::LayeredBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {}
 
-LayeredBroadphase::~LayeredBroadphase() = default;
+LayeredBroadphase::~LayeredBroadphase() {
+  // Proxies still in the trees (their objects never left the world) go with the broadphase.
+  struct DeleteProxy : btDbvt::ICollide {
+    void Process(const btDbvtNode* leaf) override { delete static_cast<Proxy*>(leaf->data); }
+  } deleteProxy;
+  for (btDbvt& tree : trees_)
+    if (tree.m_root) btDbvt::enumLeaves(tree.m_root, deleteProxy);
+}
 
 int LayeredBroadphase::TreeOf(int group) {
   const auto bits = static_cast<std::uint32_t>(group);
