@@ -226,14 +226,10 @@ bool CheckLevelsTakeVariants(const Plan& plan, std::ostream& err) {
       }
       LevelLoader loader;
       loader.SetOverrides(std::move(overrides));
-      std::vector<std::string> errors;
       // The level checks run here once for every run of this level and variant; workers skip them.
-      if (const auto scene = loader.ParseFile(level.file, errors)) {
-        LevelFindings findings = ReviewLevel(*scene);
-        for (const std::string& w : findings.warnings) err << w << "\n";
-        errors = std::move(findings.errors);
-      }
-      if (errors.empty()) continue;
+      loader.SetLoadCheck(LevelLoadCheck(err));
+      std::vector<std::string> errors;
+      if (loader.LoadFile(level.file, errors)) continue;
       for (const std::string& e : errors) err << e << "\n";
       ok = false;
     }

@@ -386,13 +386,15 @@ LevelFindings ReviewLevel(const SceneDesc& scene) {
 
 std::vector<std::string> CheckLevel(const SceneDesc& scene) { return ReviewLevel(scene).errors; }
 
-void CheckEveryLoad(Engine& engine, std::ostream& warnings) {
-  engine.Loader().SetLoadCheck([&warnings](const SceneDesc& scene, std::vector<std::string>& errors) {
+SceneCheck LevelLoadCheck(std::ostream& warnings) {
+  return [&warnings](const SceneDesc& scene, std::vector<std::string>& errors) {
     LevelFindings findings = ReviewLevel(scene);
     for (const std::string& w : findings.warnings) warnings << w << "\n";
     errors.insert(errors.end(), findings.errors.begin(), findings.errors.end());
-  });
+  };
 }
+
+void CheckEveryLoad(Engine& engine, std::ostream& warnings) { engine.Loader().SetLoadCheck(LevelLoadCheck(warnings)); }
 
 std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   RegisterAllClasses();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LevelLoader.h"
+
 namespace bc {
 
 class Engine;
@@ -31,8 +33,12 @@ LevelFindings ReviewLevel(const SceneDesc& scene);
 /// The errors of ReviewLevel.
 std::vector<std::string> CheckLevel(const SceneDesc& scene);
 
+/// The level checks as a loader's load check: errors refuse the file, warnings are written to
+/// `warnings` as they come.
+SceneCheck LevelLoadCheck(std::ostream& warnings);
+
 /// Makes the engine's loader run the level checks on every level file it reads, so that `run`
-/// and `play` refuse what `validate` refuses. Warnings are written to `warnings` as they come.
+/// and `play` refuse what `validate` refuses.
 void CheckEveryLoad(Engine& engine, std::ostream& warnings);
 
 /// Advice that does not stop a level from playing: each line names the file, the object and the
