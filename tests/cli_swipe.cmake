@@ -1,6 +1,6 @@
 # A scripted swipe on the placed weapon board shows the whole settle cycle in the trace.
 execute_process(COMMAND ${BIN} run --scene ${SRC}/tests/scenes/board_swipe.json --input ${SRC}/tests/scenes/board_swipe.input
-                        --duration 4 --trace ${OUT}/swipe_trace.jsonl --watch Board.currentSate
+                        --duration 5 --trace ${OUT}/swipe_trace.jsonl --watch Board.currentSate
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "barricade run failed (${rc}): ${out} ${err}")

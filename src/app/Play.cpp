@@ -23,6 +23,7 @@
 #include "app/RunSummary.h"
 #include "app/StopSignal.h"
 #include "app/WriteErrors.h"
+#include "board/BoardInvariants.h"
 #include "board/Dot.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
@@ -264,6 +265,7 @@ class WindowRun {
       files_.traceFile = &traceFile_;
     }
     engine_.AddObserver(&counter_);
+    if (BC_CONTRACTS_ON) engine_.AddObserver(&boardContract_);
     watching_ = true;
     return true;
   }
@@ -272,6 +274,7 @@ class WindowRun {
     if (!watching_) return;
     watching_ = false;
     engine_.RemoveObserver(&counter_);
+    engine_.RemoveObserver(&boardContract_);
     if (trace_) engine_.RemoveObserver(trace_.get());
   }
 
@@ -552,6 +555,7 @@ class WindowRun {
   std::unique_ptr<Trace> trace_;
   RunFiles files_;
   RunCounter counter_;
+  BoardInvariants boardContract_{/*stopOnBreak=*/true};  // checked in debug builds
   bool watching_ = false;
   std::deque<PointerTracker::Input> inputs_;
   PointerTracker pointer_;

@@ -13,6 +13,7 @@
 #include "app/LevelChecks.h"
 #include "app/StopSignal.h"
 #include "app/WriteErrors.h"
+#include "board/BoardInvariants.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "platform/Engine.h"
@@ -231,9 +232,12 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   }
   RunCounter counter;
   engine.AddObserver(&counter);
+  BoardInvariants boardContract(/*stopOnBreak=*/true);
+  if (BC_CONTRACTS_ON) engine.AddObserver(&boardContract);
   for (EngineObserver* observer : o.observers) engine.AddObserver(observer);
   const auto stopWatching = [&] {
     engine.RemoveObserver(&counter);
+    engine.RemoveObserver(&boardContract);
     if (trace) engine.RemoveObserver(trace.get());
     for (EngineObserver* observer : o.observers) engine.RemoveObserver(observer);
   };

@@ -87,13 +87,17 @@ class Board : public Behaviour {
   std::vector<Ref<SceneObject>> childs;
   TemplateRef tilePrefab = nullptr;
 
+  /// Written whenever the board clears matched pieces that no settle cycle held (it never should).
+  static constexpr const char* kStrandedMatchesLine = "stranded matches cleared";
+
   void OnFirstFrame() override;
   /// Clears matched pieces that no settle cycle or swap check will clear (see SettleWork).
   void OnFrame() override;
 
-  /// Held by every settle routine of the board and every swap check of a piece while it runs.
-  /// While none is held, nothing would ever clear a matched piece: the board then clears it
-  /// itself, so the gate that matched pieces hold shut always opens again.
+  /// Held by every settle routine of the board and every swap check of a piece while it runs:
+  /// together they are the one settle cycle under way. The gate opens only when the last of them
+  /// ends, so two cycles never interleave. While none is held, nothing would ever clear a matched
+  /// piece: the board then clears it itself, so the gate that matched pieces hold shut opens again.
   class SettleWork {
    public:
     explicit SettleWork(Board* board);
@@ -104,6 +108,14 @@ class Board : public Behaviour {
    private:
     Ref<Board> board_;
   };
+
+  /// Some work of a settle cycle is still pending (a swap check, a collapse, a refill, a shuffle).
+  bool Settling() const { return settleWork_ > 0; }
+  /// Opens the gate for the caller's work as it ends, unless other work of the cycle is still
+  /// pending: then the last of it opens the gate.
+  void OpenGateAfter(const SettleWork& mine);
+  /// Every cell of the grid holds a piece.
+  bool GridIsFull() const;
 
   // ---- The grid ----
   /// The piece in a cell; nullptr for an empty cell or one outside the grid.
@@ -144,6 +156,8 @@ class Board : public Behaviour {
   SceneObject* CreatePiece(int column, int row, const Template& piece);
 
   void ClearStrandedMatches();
+  /// The stranded-match clearing while the board is disabled (between waves, at the finish).
+  Routine WatchStrandedMatchesWhileDisabled();
   void DestroyMatchesAt(int column, int row);
   void ShowClearing(const SceneObject& piece, int column, int row);
   Routine SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item);

@@ -27,6 +27,17 @@ Board::SettleWork::~SettleWork() {
 
 void Board::OnFrame() { ClearStrandedMatches(); }
 
+Routine Board::WatchStrandedMatchesWhileDisabled() {
+  for (;;) {
+    co_await NextFrame();
+    if (!IsActiveAndEnabled()) ClearStrandedMatches();
+  }
+}
+
+void Board::OpenGateAfter(const SettleWork&) {
+  if (settleWork_ <= 1) currentSate = GameState::move;
+}
+
 void Board::ClearStrandedMatches() {
   // Only a swap check or a refill clears matched pieces. A line can form with neither under way:
   // a swap-back landing beside a later swipe, or a scan that marks a refill after its check at a
@@ -35,6 +46,7 @@ void Board::ClearStrandedMatches() {
   if (settleWork_ > 0 || !MatchesOnBoard()) return;
   currentSate = GameState::wait;
   DestroyMatches();
+  GetEngine().GetLog().Write(kStrandedMatchesLine);
 }
 
 // ---- Clearing and weapon launch --------------------------------------------------------------

@@ -92,7 +92,7 @@ Routine Board::ShuffleBoardCoCo() {
   SettleWork work(this);
   ShuffleWithGateShut();
   co_await Wait(kShuffleHold);
-  currentSate = GameState::move;
+  OpenGateAfter(work);
 }
 
 void Board::ShuffleWithGateShut() {

@@ -30,6 +30,7 @@ void Board::OnFirstFrame() {
   allDots.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(gridHeight_), Ref<Dot>());
   if (isAutomaticGeneration) SetUp();
   else InitialSetup();
+  StartRoutine(WatchStrandedMatchesWhileDisabled());
 }
 
 void Board::SetUp() {

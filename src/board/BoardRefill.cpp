@@ -60,15 +60,27 @@ Routine Board::FillBoardCo() {
     currentSate = GameState::wait;
     DestroyMatches();
     co_await Wait(kCascadeHold);
-    currentSate = GameState::move;
+    OpenGateAfter(work);
     co_return;
   }
-  currentSate = GameState::move;
-  if (IsDeadLocked()) {
+  // Only the last work of the cycle judges the board, and only a full grid: the deadlock test
+  // and the shuffle would take holes for cells. A piece taken meanwhile is refilled first.
+  if (settleWork_ == 1 && !GridIsFull()) {
+    StartRoutine(FillBoardCo());
+    co_return;
+  }
+  if (settleWork_ == 1 && IsDeadLocked()) {
     ShuffleWithGateShut();
     co_await Wait(kShuffleHold);
-    currentSate = GameState::move;
   }
+  OpenGateAfter(work);
+}
+
+bool Board::GridIsFull() const {
+  for (int c = 0; c < width; ++c)
+    for (int r = 0; r < height; ++r)
+      if (InGrid(c, r) && !At(c, r)) return false;
+  return true;
 }
 
 }  // namespace bc

@@ -68,12 +68,16 @@ Ref<SceneObject> Dot::PlaceSelectionMarker(SceneObject& piece) const {
 }
 
 void Dot::OnPointerPress() {
-  if (!InputGateOpen()) return;
+  // A press the gate refuses arms nothing: its drag, if it goes on once the gate opens, would be
+  // measured from a stale point and swap in a direction nobody chose.
+  pressArmed_ = InputGateOpen();
+  if (!pressArmed_) return;
   firstTouchPosition = PointerWorldPoint();
   selector_1 = PlaceSelectionMarker(*Object());
 }
 
 void Dot::OnPointerDrag() {
+  if (!pressArmed_) return;
   if (InputGateOpen() && !selector_1) selector_1 = PlaceSelectionMarker(*Object());
   if (!InputGateOpen()) return;
   finalTouchPosition = PointerWorldPoint();
@@ -81,6 +85,7 @@ void Dot::OnPointerDrag() {
 }
 
 void Dot::OnPointerRelease() {
+  pressArmed_ = false;
   if (checkMove) RemoveSelectionMarkers(kMarkerReleaseDelay);
 }
 
@@ -95,6 +100,7 @@ void Dot::CalculateAngle() {
   const float dz = finalTouchPosition.z - firstTouchPosition.z;
   if (std::fabs(dz) > swipeResist || std::fabs(dx) > swipeResist) {
     swipeAngle = std::atan2(dz, dx) * 180.0f / 3.1415927f;
+    pressArmed_ = false;  // one press, one swap: a finger held on swaps no more
     MovePieces();
     if (board) board->currentSate = GameState::wait;
   } else if (board) {
@@ -146,29 +152,36 @@ void Dot::MovePieces() {
 
 Routine Dot::CheckMoveCo() {
   Board::SettleWork work(board.Get());
+  // This check's own partner and starting cell: another check may rewrite the fields meanwhile.
+  const Ref<SceneObject> partner = otherDot;
+  const int fromColumn = previousColumn;
+  const int fromRow = previousRow;
   checkMove = true;
   if (board) board->currentSate = GameState::wait;
   co_await Wait(kCheckDelay);
   checkMove = false;
   Board* b = board.Get();
-  SceneObject* partner = otherDot.Get();
   Dot* other = partner ? partner->GetComponent<Dot>() : nullptr;
   if (!b || !other) {
-    if (b) b->currentSate = GameState::move;
+    if (b) b->OpenGateAfter(work);
     co_return;
   }
   if (isMatched || other->isMatched) {
     b->DestroyMatches();
-    otherDot.Reset();
+    ForgetPartner(partner);
     co_return;
   }
   other->row = row;
   other->column = column;
-  column = previousColumn;
-  row = previousRow;
+  column = fromColumn;
+  row = fromRow;
   co_await Wait(kSwapBackHold);
-  if (board) board->currentSate = GameState::move;
-  otherDot.Reset();
+  if (board) board->OpenGateAfter(work);
+  ForgetPartner(partner);
+}
+
+void Dot::ForgetPartner(const Ref<SceneObject>& partner) {
+  if (otherDot == partner) otherDot.Reset();
 }
 
 // ---- The glide -------------------------------------------------------------------------------

@@ -86,6 +86,10 @@ class Dot : public Behaviour {
   void GlideAxis(int axis, float target);
   void RegisterInGrid();
   void RemoveSelectionMarkers(double delay = 0.0);
+  /// Empties `otherDot` if it still names this check's partner.
+  void ForgetPartner(const Ref<SceneObject>& partner);
+
+  bool pressArmed_ = false;  // an accepted press that has not swapped yet
 };
 
 }  // namespace bc

@@ -268,7 +268,10 @@ void GameManager::SetRemainingWall_Wave(float power) {
 bool GameManager::BoardIsCalm() const { return !board_Script->MatchesOnBoard() && !board_Script->IsDeadLocked(); }
 
 void GameManager::SetBoardGate(bool open) const {
-  if (board_Script) board_Script->currentSate = open ? GameState::move : GameState::wait;
+  if (!board_Script) return;
+  // A settle cycle still under way opens the gate itself when its last work ends.
+  if (open && board_Script->Settling()) return;
+  board_Script->currentSate = open ? GameState::move : GameState::wait;
 }
 
 void GameManager::SetWaveLabel(int wave) const {

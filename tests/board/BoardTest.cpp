@@ -404,22 +404,22 @@ TEST_F(BoardTest, AnEmptyBoardStopsShufflingToo) {
   EXPECT_EQ(CountLog("DEAD LOCKED!!!!!!"), Board::kMaxShuffles - 1);
 }
 
-TEST_F(Shuffles, AShuffleWithAnEmptyCellDealsThePiecesItHasAndRefillsTheRest) {
+TEST_F(Shuffles, AHoleFoundAtTheEndOfASettleIsRefilledBeforeTheBoardIsJudged) {
   Load(Placed({"zxy", "yzx", "xyz"}, "y"), 1);
   DotAt(2, 2)->isMatched = true;
   board().DestroyMatches();
   RunFor(*engine, 1.2);  // refilled; the check comes 0.45 s after the refill
   engine->Destroy(board().At(0, 0));  // something else takes a piece meanwhile
   RunFor(*engine, 0.45);
-  EXPECT_GE(CountLog("DEAD LOCKED!!!!!!"), 1);
-  int pieces = 0;
+  EXPECT_EQ(CountLog("DEAD LOCKED!!!!!!"), 0) << "a grid with a hole is never judged or shuffled";
+  EXPECT_EQ(Gate(), GameState::wait);
+  RunFor(*engine, 0.15);  // the hole's refill
   for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) pieces += board().At(c, r) != nullptr;
-  EXPECT_GE(pieces, 8);
+    for (int r = 0; r < 3; ++r) EXPECT_NE(board().At(c, r), nullptr) << c << ", " << r;
+  RunFor(*engine, 2.0);
   ExpectEveryPieceNamesItsCell(board());
-  RunFor(*engine, 1.0);
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) EXPECT_NE(board().At(c, r), nullptr);
+  EXPECT_EQ(Gate(), GameState::move);
+  EXPECT_FALSE(board().IsDeadLocked());
 }
 
 // ---- Level files -------------------------------------------------------------------------

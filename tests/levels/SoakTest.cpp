@@ -1,12 +1,14 @@
 // Every game ends: the bot plays many seeds of every shipped level, and each is won or lost
-// before the cap. A game that is never decided (a board that stays shut, a wave that never
-// closes) shows up here as a seed to replay with `barricade run --bot --until-end --seed S`.
+// before the cap, with the board's own state sound after every frame. A game that is never
+// decided (a board that stays shut, a wave that never closes) or a board that breaks its state
+// shows up here as a seed to replay with `barricade run --bot --until-end --seed S`.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 #include "app/Runner.h"
+#include "board/BoardInvariants.h"
 
 namespace bc::test {
 namespace {
@@ -36,12 +38,18 @@ TEST_P(EveryGameEnds, WonOrLostBeforeTheCap) {
     o.untilEnd = true;
     o.maxTime = kCap;
     o.echoLog = false;
+    BoardInvariants board;
+    o.observers.push_back(&board);
     std::ostringstream err;
     const auto summary = PlayHeadless(o, err);
     ASSERT_TRUE(summary.has_value()) << err.str();
     EXPECT_NE(summary->outcome, Outcome::running)
         << "undecided: barricade run --level " << b.level << " --seed " << seed << " --dt " << b.dt
         << " --bot --until-end";
+    ASSERT_FALSE(board.FirstBreak().has_value())
+        << "level " << b.level << ", seed " << seed << ", dt " << b.dt << ": " << *board.FirstBreak();
+    EXPECT_EQ(board.StrandedClears(), 0) << "level " << b.level << ", seed " << seed << ", dt " << b.dt
+                                         << ": matched pieces that no settle cycle held";
   }
 }
 

@@ -87,15 +87,24 @@ TEST(SoundCues, AWonLevelSoundsEveryPartOfItsGame) {
   run.engine.AddObserver(&counter);
   run.engine.AddObserver(&killFrames);
   run.Load(0);
-  run.PlayToTheEnd();
+  // A wave's release opens the gate for one frame before its countdown shuts it: a swipe pressed
+  // then is refused, and swaps nothing.
+  int refusedByCountdown = 0;
+  bool wasDown = false;
+  run.PlayToTheEnd(400.0, [&] {
+    const bool down = run.engine.Pointer().primary;
+    const GameManager* gm = run.engine.FindOne<GameManager>();
+    if (down && !wasDown && gm && gm->CountdownStart) ++refusedByCountdown;
+    wasDown = down;
+  });
   ASSERT_EQ(LevelOutcome(run.engine), Outcome::won);
   const std::vector<CueEvent> all = cues.TakeCues();
   std::map<Cue, int> n = Count(all);
   EXPECT_EQ(n[Cue::win], 1);
   EXPECT_EQ(n[Cue::lose], 0);
   // The level may be won while the bot's last swipe is still under way.
-  EXPECT_LE(n[Cue::swap], run.bot.Swipes());
-  EXPECT_GE(n[Cue::swap], run.bot.Swipes() - 1) << "one swap for each of the bot's swipes";
+  EXPECT_LE(n[Cue::swap], run.bot.Swipes() - refusedByCountdown);
+  EXPECT_GE(n[Cue::swap], run.bot.Swipes() - refusedByCountdown - 1) << "one swap for each swipe the board took";
   EXPECT_GT(counter.kills, killFrames.count) << "the fixture must have zombies dying in the same frame";
   EXPECT_EQ(n[Cue::zombieDeath], killFrames.count) << "one death sound per frame however many die in it";
   EXPECT_EQ(n[Cue::badge], counter.badges);
