@@ -254,6 +254,40 @@ TEST_F(BoardTest, ARefillThatMakesALineIsClearedAsACascadeWithItsWeapons) {
   EXPECT_EQ(RootsNamed("Weapon_bomb").size(), 3u);
 }
 
+TEST_F(BoardTest, TheGateStaysShutThroughCascades) {
+  // Only bombs come in: every refilled top row is a line again, so the cascades never end. The
+  // gate once opened for 0.15 s in each of them, on the frame of the cascade's collapse.
+  Load(Placed({"xyz", "yzx", "zxy"}, "b", "\"offset\": 3"));
+  MarkCells(board(), {"***", "...", "..."});
+  board().currentSate = GameState::wait;
+  board().DestroyMatches();
+  int cascades = 0;
+  for (double t = 0.0; t < 6.0; t += kFrame60) {
+    const std::size_t crossHairs = RootsNamed("CrossHair").size();
+    engine->Frame(kFrame60);
+    cascades += RootsNamed("CrossHair").size() > crossHairs;  // a clearing's aim markers
+    ASSERT_EQ(Gate(), GameState::wait) << "the gate opened " << t << " s into the cascades";
+  }
+  EXPECT_GE(cascades, 2);
+}
+
+TEST_F(BoardTest, AfterAShuffleTheGateOpensWhenTheShufflesRefillRoutineEnds) {
+  for (std::uint64_t seed = 1; seed < 50; ++seed) {
+    Load(Placed({"zxy", "yzx", "xyz"}, "y"), seed);
+    DotAt(2, 2)->isMatched = true;
+    board().currentSate = GameState::wait;
+    board().DestroyMatches();
+    RunFor(*engine, 1.6);
+    ASSERT_GE(CountLog("DEAD LOCKED!!!!!!"), 1);
+    if (board().CheckForMatches()) continue;  // this shuffle made a line: a cascade follows
+    const double shuffled = engine->Now();
+    const double opened = RunUntil([&] { return Gate() == GameState::move; });
+    EXPECT_NEAR(opened - shuffled, 0.55, 1e-6) << "the shuffle's own hold ends at 0.5 s";
+    return;
+  }
+  FAIL() << "every seed's shuffle made a line";
+}
+
 TEST_F(BoardTest, MatchesOnBoardSeesASingleMarkAnywhere) {
   Load(Placed({"xyz.", "yzxy"}));
   EXPECT_FALSE(board().MatchesOnBoard());
