@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: test play bench sanitize fuzz fuzz-long bootstrap configure build install clean
+.PHONY: test play bench sanitize fuzz fuzz-long games-clang bootstrap configure build install clean
 
 test: build
 	ctest --preset $(PRESET)
@@ -25,6 +25,13 @@ fuzz: bootstrap
 
 fuzz-long: bootstrap
 	scripts/fuzz 1800
+
+# The recorded games played by the clang build (the fuzz preset's, instrumented and checked),
+# compared with the record the GCC build made: one seed, one game with either compiler.
+games-clang: bootstrap
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target barricade
+	scripts/trace-hashes --bin build/fuzz/barricade --jobs 2 --check tests/levels/trace_hashes.txt
 
 bootstrap:
 	@scripts/bootstrap

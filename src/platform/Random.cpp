@@ -27,7 +27,12 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 Vec3 Random::InsideUnitSphere() {
   for (;;) {
-    const Vec3 p(Unit24() * 2.0f - 1.0f, Unit24() * 2.0f - 1.0f, Unit24() * 2.0f - 1.0f);
+    // One draw per statement: the order of a call's arguments is the compiler's choice. z is
+    // drawn first, as the recorded games were.
+    const float z = Unit24() * 2.0f - 1.0f;
+    const float y = Unit24() * 2.0f - 1.0f;
+    const float x = Unit24() * 2.0f - 1.0f;
+    const Vec3 p(x, y, z);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 #include "platform/Random.h"
@@ -43,6 +44,25 @@ TEST(Random, SameSeedSameDraws) {
   }
   EXPECT_EQ(da, db);
   EXPECT_NE(da, dc);
+}
+
+// A point in the ball takes its coordinates from the draws in one fixed order, z first, whatever
+// order the compiler gives a call's arguments: a GCC and a clang build must spawn alike.
+TEST(Random, APointInTheBallDrawsZThenYThenX) {
+  for (std::uint64_t seed = 1; seed < 100; ++seed) {
+    std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
+    std::mt19937 raw(seq);
+    const auto coordinate = [&] { return static_cast<float>(raw() >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f; };
+    const float z = coordinate(), y = coordinate(), x = coordinate();
+    if (x * x + y * y + z * z > 1.0f) continue;  // the first triple is redrawn: try another seed
+    Random random(seed);
+    const Vec3 p = random.InsideUnitSphere();
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+    EXPECT_EQ(p.z, z);
+    return;
+  }
+  FAIL() << "no seed's first three draws fell in the ball";
 }
 
 TEST(Random, RotationsCoverAllDirections) {
