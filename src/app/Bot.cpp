@@ -155,7 +155,7 @@ void Bot::BeforeFrame(Engine& engine) {
 bool Bot::ReadyToSwipe(const Engine& engine, const Board& board) const {
   if (engine.Now() - lastSwipeStart_ < kMinSwipeInterval - 1e-9) return false;
   if (const GameManager* gm = engine.FindOne<GameManager>(); gm && gm->gameEnd) return false;
-  return board.currentSate == GameState::move && !board.MatchesOnBoard() && !board.IsDeadLocked();
+  return board.InputGateOpen();
 }
 
 // Hitting zombies first, then the most weapons; but a swap that hits nobody is saved for later

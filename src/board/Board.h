@@ -138,6 +138,12 @@ class Board : public Behaviour {
   bool MatchesOnBoard() const;
   /// No swap of a piece with its +column or +row neighbour leaves a line on the board.
   bool IsDeadLocked() const;
+  /// Nothing for the board to do of its own: no matched piece, and a move to make. The spawners
+  /// wait for it between waves, and the level controller before it stages a wave or the finish.
+  bool IsCalm() const { return !MatchesOnBoard() && !IsDeadLocked(); }
+  /// The board takes a player's press or drag: the gate stands open and the board is calm. The
+  /// pieces, the bot and the hint all ask this, so none can judge the board differently.
+  bool InputGateOpen() const { return currentSate == GameState::move && IsCalm(); }
 
   // ---- The trial swap, step by step (the deadlock test's plain form) ----
   /// Exchanges the contents of [column, row] and the cell `direction` away (fractions dropped).

@@ -93,7 +93,7 @@ Routine Board::SpawnItems(Vec3 startPos, Vec3 target, TemplateRef item) {
   co_await Wait(kLaunchDelay);
   if (!item) co_return;
   SceneObject* weapon = GetEngine().Clone(*item, startPos, kIdentity);
-  if (!weapon->CompareTag("bullet")) AimWeapon(*weapon, target);
+  if (IsAimedWeaponTag(weapon->Tag())) AimWeapon(*weapon, target);
 }
 
 void Board::AimWeapon(SceneObject& weapon, const Vec3& target) {

@@ -45,7 +45,7 @@ void Dot::OnFirstFrame() {
 
 bool Dot::InputGateOpen() const {
   const Board* b = board.Get();
-  return b && b->currentSate == GameState::move && !b->IsDeadLocked() && !b->MatchesOnBoard();
+  return b && b->InputGateOpen();
 }
 
 Vec3 Dot::GetWorldCoordinate(const Vec3& mousePosition) const {

@@ -70,8 +70,7 @@ class Dot : public Behaviour {
   /// Judges the swap 0.5 s later: hand over to the board's clearing, or trade back.
   Routine CheckMoveCo();
 
-  /// The board takes the player's input: it waits for a move, with no lines left to clear and
-  /// not dead-locked.
+  /// This piece's board takes the player's input (Board::InputGateOpen).
   bool InputGateOpen() const;
 
   static void Describe(ClassBuilder<Dot>& c);

@@ -31,4 +31,11 @@ inline const WeaponKind* FindWeaponKind(std::string_view tag) {
   return nullptr;
 }
 
+/// A weapon clone of this tag is given its target point: the clone's own tag decides, not the
+/// piece's, and every tag but the table's unaimed ones (the bullet's) is aimed.
+inline bool IsAimedWeaponTag(std::string_view tag) {
+  const WeaponKind* kind = FindWeaponKind(tag);
+  return !kind || kind->aimed;
+}
+
 }  // namespace bc

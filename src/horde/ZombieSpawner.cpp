@@ -92,13 +92,10 @@ void ZombieSpawner::StartSpawningIfReleased() {
   StartRoutine(RandomSpawn());
 }
 
-// Asked in this order, and the deadlock test only when no match is pending. A level without a
-// board has nothing to wait for.
+// A level without a board has nothing to wait for.
 bool ZombieSpawner::BoardIsIdle() const {
   const Board* board = board_Script.Get();
-  if (!board) return true;
-  if (board->MatchesOnBoard()) return false;
-  return !board->IsDeadLocked();
+  return !board || board->IsCalm();
 }
 
 // ---- Routines ------------------------------------------------------------------------------

@@ -152,7 +152,6 @@ class GameManager : public Behaviour, public LevelProgress {
   void ApproachFinishLine(float dt);
   void GlideCamera(float dt);
 
-  bool BoardIsCalm() const;  // no matched piece and not deadlocked
   void SetBoardGate(bool open) const;
   void SetWaveLabel(int wave) const;
   std::string LevelNumber() const;

@@ -145,7 +145,7 @@ void GameManager::DecideLoss() {
 }
 
 void GameManager::RunFinishApproachIfCalm() {
-  if (!board_Script || !BoardIsCalm() || board_Script->currentSate != GameState::wait || !endCameraMove) return;
+  if (!board_Script || !board_Script->IsCalm() || board_Script->currentSate != GameState::wait || !endCameraMove) return;
   ApproachFinishLine(GetEngine().DeltaTime());
 }
 
@@ -158,7 +158,7 @@ void GameManager::StageWaves(float dt) {
     i = current_Wave_Iterations_Starting;
     timer = kWaveStageSeconds;
   }
-  const bool boardIdleAndOpen = board_Script && BoardIsCalm() && board_Script->currentSate != GameState::wait;
+  const bool boardIdleAndOpen = board_Script && board_Script->IsCalm() && board_Script->currentSate != GameState::wait;
   if (current_Wave_Iterations_Starting == i && !move && boardIdleAndOpen) {
     timer -= dt;
     if (timer <= 0.0f) {
@@ -265,7 +265,6 @@ void GameManager::SetRemainingWall_Wave(float power) {
   if (waveSlider) waveSlider->SetValue(power);
 }
 
-bool GameManager::BoardIsCalm() const { return !board_Script->MatchesOnBoard() && !board_Script->IsDeadLocked(); }
 
 void GameManager::SetBoardGate(bool open) const {
   if (!board_Script) return;

@@ -9,10 +9,6 @@
 
 namespace bc {
 
-bool Hint::BoardTakesInput(const Board& board) {
-  return board.currentSate == GameState::move && !board.MatchesOnBoard() && !board.IsDeadLocked();
-}
-
 void Hint::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!enabled) current_.reset();
@@ -38,7 +34,7 @@ bool Hint::TutorialShowsAMove(const Engine& engine) {
 void Hint::OnFrameEnd(Engine& engine) {
   const Board* board = engine.FindOne<Board>();
   // While the tutorial's hand shows a move, a second one would only confuse.
-  if (!board || !BoardTakesInput(*board) || TutorialShowsAMove(engine)) {
+  if (!board || !board->InputGateOpen() || TutorialShowsAMove(engine)) {
     // A board that stops taking input (a cascade, a wave's end) moves its pieces: start over.
     Clear();
     return;

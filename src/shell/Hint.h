@@ -31,8 +31,6 @@ class Hint : public EngineObserver {
   /// Seconds the board has taken input since the last press (or since the scene began).
   double IdleTime() const { return idle_; }
 
-  /// A board takes a swipe: its gate is open and no piece is matched, the way pieces judge it.
-  static bool BoardTakesInput(const Board& board);
   /// The level's tutorial is showing its hand (a move of its own).
   static bool TutorialShowsAMove(const Engine& engine);
 

@@ -150,6 +150,18 @@ TEST_F(BoardTest, ClearingShowsEffectsAndMarkersAndLaunchesAimedWeaponsOnTime) {
   EXPECT_TRUE(RootsNamed("CrossHair").empty());
 }
 
+// The clearing walks the grid column by column, each from row 0 up: the effects, markers and
+// weapons of one clearing are made in that order, and games follow the order of what is made.
+TEST_F(BoardTest, ClearingWalksColumnsFirstThenTheRowsOfEach) {
+  Load(Placed({"bbx", "bby"}));
+  MarkCells(board(), {"**.", "**."});
+  board().DestroyMatches();
+  const auto effects = RootsNamed("Effect_bomb");
+  ASSERT_EQ(effects.size(), 4u);
+  const Vec3 expected[] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}};
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(effects[k]->GetTransform().Position(), expected[k]) << k;
+}
+
 TEST_F(BoardTest, TargetsLieAheadOfTheColumnAndFurtherOutPerRow) {
   Load(Placed({"xyzyx", "zxyzy", "yzxyz", "xyzyx", "zxyzy"}));
   EXPECT_EQ(board().TargetPoint(2, 4), Vec3(2.0f, -0.3f, 12.0f));

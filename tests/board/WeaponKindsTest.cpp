@@ -40,5 +40,16 @@ TEST(WeaponKinds, AreFoundByTheirPiecesTag) {
   EXPECT_FALSE(FindWeaponKind("bullet")->aimed);
 }
 
+// What the table says of a kind is what the board does with its weapon clone: the aimed kinds
+// get their aim marker and their clone its target; a clone of any tag outside the table is aimed.
+TEST(WeaponKinds, TheTableAloneSaysWhichWeaponsAreAimed) {
+  const struct {
+    const char* tag;
+    bool aimed;
+  } cases[] = {{"bomb", true}, {"granade", true}, {"missile", true}, {"bullet", false}, {"Untagged", true}, {"", true}};
+  for (const auto& c : cases) EXPECT_EQ(IsAimedWeaponTag(c.tag), c.aimed) << c.tag;
+  for (const WeaponKind& kind : kWeaponKinds) EXPECT_EQ(IsAimedWeaponTag(kind.tag), kind.aimed) << kind.tag;
+}
+
 }  // namespace
 }  // namespace bc::test

@@ -8,10 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "GameClasses.h"
+#include "app/Bot.h"
 #include "app/Runner.h"
+#include "board/Board.h"
 #include "board/BoardInvariants.h"
 #include "board/Dot.h"
 #include "platform/Engine.h"
+#include "platform/SceneList.h"
+#include "platform/Services.h"
 
 namespace bc::test {
 namespace {
@@ -100,6 +105,46 @@ TEST_P(BoardIntegrity, EveryPieceKeepsOneCellAndOnePressSwapsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, BoardIntegrity, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The bot judges the board by the pieces' own gate: with the gate shut, or with a piece marked
+// matched, it starts no swipe, and it swipes again once the board takes input.
+TEST(BotAndBoard, TheBotStartsASwipeOnlyWhenTheBoardTakesInput) {
+  RegisterAllClasses();
+  Engine engine(3);
+  InstallServices(engine);
+  engine.GetLog().SetEcho(false);
+  SceneList list;
+  std::string error;
+  ASSERT_TRUE(SceneList::Read(kSource + "/levels/scenes.json", list, error)) << error;
+  engine.SetSceneList(list);
+  std::vector<std::string> errors;
+  ASSERT_TRUE(engine.LoadSceneNow(0, errors)) << ::testing::PrintToString(errors);
+  Bot bot(3);
+  int refused = 0;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    Board* board = engine.FindOne<Board>();
+    ASSERT_NE(board, nullptr);
+    // Every other frame the board is made to refuse input for the bot's look alone.
+    const int trial = frame % 4;
+    Dot* marked = trial == 1 ? board->DotAt(0, 0) : nullptr;
+    const GameState gate = board->currentSate;
+    if (trial == 3) board->currentSate = GameState::wait;
+    if (marked) marked->isMatched = true;
+    const bool takesInput = board->InputGateOpen();
+    const int before = bot.Swipes();
+    bot.BeforeFrame(engine);
+    if (bot.Swipes() > before) {
+      EXPECT_TRUE(takesInput) << "frame " << frame << ": a swipe started on a board that takes no input";
+    } else if (!takesInput && (trial == 1 || trial == 3)) {
+      ++refused;
+    }
+    board->currentSate = gate;
+    if (marked) marked->isMatched = false;
+    engine.Frame(1.0 / 60.0);
+  }
+  EXPECT_GE(bot.Swipes(), 5);
+  EXPECT_GT(refused, 0);
+}
 
 }  // namespace
 }  // namespace bc::test

@@ -164,7 +164,7 @@ TEST(SoundCues, ASwapThatMakesNoLineSoundsRefused) {
   run.Load(0);
   const Board* board = run.engine.FindOne<Board>();
   ASSERT_NE(board, nullptr);
-  while (!Hint::BoardTakesInput(*board) || run.engine.Now() < 4.5) run.engine.Frame(kDt);
+  while (!board->InputGateOpen() || run.engine.Now() < 4.5) run.engine.Frame(kDt);
   // The first swap to the right that Bot::PossibleMoves does not list makes no line.
   const std::vector<Bot::Move> lines = Bot::PossibleMoves(run.engine, *board);
   int column = -1, row = -1;
@@ -222,7 +222,7 @@ TEST(Hint, ShowsASwapThatMakesALineAfterFiveIdleSecondsAndGoesOnAPress) {
   const double until = run.engine.Now() + 30.0;
   while (run.engine.Now() < until && !hint.Current()) {
     run.engine.Frame(kDt);
-    const bool open = Hint::BoardTakesInput(*board) && !Hint::TutorialShowsAMove(run.engine);
+    const bool open = board->InputGateOpen() && !Hint::TutorialShowsAMove(run.engine);
     if (opened < 0.0 && open) opened = run.engine.Now();
     if (!open) opened = -1.0;
   }
