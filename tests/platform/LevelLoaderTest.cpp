@@ -282,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OverrideCase{"unknown_field", "Fields.colour=1", "no field \"colour\" on Fields"},
                       OverrideCase{"wrong_kind", "Fields.speed=fast", "value: expected a number, got \"fast\""},
                       OverrideCase{"below_minimum", "Fields.count=0", "expected an integer \u2265 1, got 0"},
+                      OverrideCase{"beyond_a_range_with_its_reason", "WallHealth.healthDecreaseSpeed=-1",
+                                   "expected a number \u2265 0, got -1; below 0 the zombies at the wall would heal it"},
                       OverrideCase{"unknown_enum_name", "Fields.mode=run", "expected one of \"wait\", \"move\""},
                       OverrideCase{"reference", "Fields.target=A", "refers to a part of a level"}),
     [](const auto& p) { return std::string(p.param.name); });
