@@ -113,13 +113,10 @@ bool HasBool(const SceneObject& icon, const std::string& name) {
   return false;
 }
 
+// How many icons the lists hold is the controller's own field check (at least one per wave; more
+// are never shown); here each icon is looked at.
 void CheckIconList(const GameManager& gm, const std::vector<Ref<SceneObject>>& icons, const char* field,
                    bool glow, Report& report) {
-  const int waves = gm.MaxWave_Iterations;
-  if (static_cast<int>(icons.size()) != waves)
-    report.Add(gm, "GameManager", field,
-               "holds " + std::to_string(icons.size()) + " icons for " + std::to_string(waves) +
-                   " waves; give exactly one per wave (MaxWave_Iterations)");
   for (std::size_t k = 0; k < icons.size(); ++k) {
     const std::string place = std::string(field) + "[" + std::to_string(k) + "]";
     if (!icons[k]) {

@@ -12,7 +12,8 @@ namespace bc {
 
 void WallHealth::Describe(ClassBuilder<WallHealth>& c) {
   c.Field("Health", &WallHealth::Health);
-  c.Field("healthDecreaseSpeed", &WallHealth::healthDecreaseSpeed);
+  c.Field("healthDecreaseSpeed", &WallHealth::healthDecreaseSpeed).Min(0)
+      .Because("below 0 the zombies at the wall would heal it");
   c.Field("healthText", &WallHealth::healthText).Required();
   c.Field("healthText_TM", &WallHealth::healthText_TM).Required();
   c.Field("wallHealthSlider", &WallHealth::wallHealthSlider).Required();

@@ -43,7 +43,7 @@ void ZombieSpawner::Describe(ClassBuilder<ZombieSpawner>& c) {
   c.Field("noOfTRoops", &ZombieSpawner::noOfTRoops).Min(0).Max(kMaxTroops);
   c.Field("temp", &ZombieSpawner::temp);
   c.Field("targetXZPos", &ZombieSpawner::targetXZPos);
-  c.Field("randomAimCircle", &ZombieSpawner::randomAimCircle);
+  c.Field("randomAimCircle", &ZombieSpawner::randomAimCircle).Min(0).Because("a disc has no radius below 0");
   c.Validate([](const ZombieSpawner&, const ComponentDesc& self, const ObjectDesc&, std::vector<std::string>& problems) {
     CheckWallPoints(self, problems);
   });

@@ -20,7 +20,7 @@ constexpr const char* kAttackInteger = "attack";
 }  // namespace
 
 void Zombies::Describe(ClassBuilder<Zombies>& c) {
-  c.Field("lookRadious", &Zombies::lookRadious);
+  c.Field("lookRadious", &Zombies::lookRadious).Min(0).Because("a sphere has no radius below 0");
   c.Field("target", &Zombies::target);
   c.Field("agent", &Zombies::agent);
   c.Field("ragdoll", &Zombies::ragdoll);

@@ -1,6 +1,7 @@
 #include "platform/Camera.h"
 
 #include <cmath>
+#include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,10 +10,19 @@
 namespace bc {
 
 void Camera::Describe(ClassBuilder<Camera>& c) {
-  c.Field("fieldOfView", &Camera::fieldOfView).Min(1).Max(179);
-  c.Field("nearClip", &Camera::nearClip).Min(0.001);
-  c.Field("farClip", &Camera::farClip).Min(0.01);
-  c.Field("backgroundColor", &Camera::backgroundColor);
+  c.Field("fieldOfView", &Camera::fieldOfView).Min(1).Max(179)
+      .Because("a perspective view is wider than 0\u00b0 and narrower than 180\u00b0");
+  c.Field("nearClip", &Camera::nearClip).Min(0.001).Because("the near clip plane lies in front of the camera");
+  c.Field("farClip", &Camera::farClip).Min(0.01).Because("the far clip plane lies in front of the camera");
+  c.Field("backgroundColor", &Camera::backgroundColor).Min(0).Max(1)
+      .Because("a colour's red, green and blue run from 0 to 1");
+  c.Validate([](const Camera& camera, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
+    if (camera.nearClip < camera.farClip) return;
+    std::ostringstream line;
+    line << "nearClip: the near clip plane at " << camera.nearClip << " is not nearer than the far one at "
+         << camera.farClip << " (farClip); the camera would show nothing";
+    problems.push_back(line.str());
+  });
 }
 
 Camera* Camera::Main(const Engine& engine) {

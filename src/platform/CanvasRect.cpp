@@ -5,12 +5,13 @@
 namespace bc {
 
 void CanvasRect::Describe(ClassBuilder<CanvasRect>& c) {
-  c.Field("anchorX", &CanvasRect::anchorX).Min(0).Max(1);
-  c.Field("anchorY", &CanvasRect::anchorY).Min(0).Max(1);
+  constexpr const char* kAnchorReason = "an anchor is a share of the parent's rectangle, from 0 to 1";
+  c.Field("anchorX", &CanvasRect::anchorX).Min(0).Max(1).Because(kAnchorReason);
+  c.Field("anchorY", &CanvasRect::anchorY).Min(0).Max(1).Because(kAnchorReason);
   c.Field("offsetX", &CanvasRect::offsetX);
   c.Field("offsetY", &CanvasRect::offsetY);
-  c.Field("width", &CanvasRect::width).Min(0);
-  c.Field("height", &CanvasRect::height).Min(0);
+  c.Field("width", &CanvasRect::width).Min(0).Because("a rectangle has no size below 0");
+  c.Field("height", &CanvasRect::height).Min(0).Because("a rectangle has no size below 0");
 }
 
 ScreenRect CanvasRect::Rect() const {

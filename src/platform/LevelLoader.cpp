@@ -175,7 +175,8 @@ std::string Expected(const FieldInfo& f) {
     case FieldKind::integer: return "an integer" + LimitText(f);
     case FieldKind::real: return "a number" + LimitText(f);
     case FieldKind::text: return "a text";
-    case FieldKind::vector3: return "three numbers [x, y, z] within \u00b1" + LimitNumber();
+    case FieldKind::vector3:
+      return "three numbers [x, y, z] within \u00b1" + LimitNumber() + (f.min || f.max ? ", each" + LimitText(f) : "");
     case FieldKind::rotation: return "Euler angles in degrees [x, y, z] within \u00b1" + LimitNumber();
     case FieldKind::enumeration: {
       std::string names;
@@ -242,7 +243,10 @@ class Parser {
       }
       const std::string sectionText = value.dump(-1, ' ', false, json::error_handler_t::replace);
       std::vector<std::string> problems;
-      if (section->second) section->second(sectionText, problems);
+      NumbersBeyondLimit(value, "", problems);
+      // A section's own check reads the numbers as floats (1e300 becomes infinite); it sees only
+      // numbers a level may hold, and a number beyond them is one problem, told once.
+      if (problems.empty() && section->second) section->second(sectionText, problems);
       Report(file, "/" + key, "", problems);
       scene_.sections[key] = sectionText;
     }
@@ -462,6 +466,16 @@ class Parser {
 
   static bool WithinLimit(double d) { return std::isfinite(d) && std::fabs(d) <= LevelLimits::kLargestNumber; }
 
+  /// Every number of a section that lies beyond the limit of all level numbers, as "/key: problem".
+  static void NumbersBeyondLimit(const json& j, const std::string& place, std::vector<std::string>& out) {
+    if (j.is_number() && !WithinLimit(j.get<double>()))
+      out.push_back(place + ": expected a number within \u00b1" + LimitNumber() + ", got " + Shown(j));
+    if (j.is_object())
+      for (const auto& [key, value] : j.items()) NumbersBeyondLimit(value, place + "/" + Clipped(key), out);
+    if (j.is_array())
+      for (const json& e : j) NumbersBeyondLimit(e, place, out);
+  }
+
   static std::string Label(const ObjectDesc& d, std::size_t componentIndex) {
     const ClassInfo* cls = d.components[componentIndex].cls;
     int same = 0;
@@ -579,6 +593,13 @@ class Parser {
       Error(file, where, "expected " + Expected(f) + ", got " + Shown(j));
       return false;
     };
+    // A value of the right kind beyond the field's limits: the refusal says why the limits stand.
+    auto outOfRange = [&] {
+      const std::string why = f.rangeReason.empty() ? "" : "; " + f.rangeReason;
+      Error(file, where, "expected " + Expected(f) + ", got " + Shown(j) + why);
+      return false;
+    };
+    auto beyondLimits = [&f](double d) { return (f.min && d < *f.min) || (f.max && d > *f.max); };
     switch (f.kind) {
       case FieldKind::boolean:
         if (!j.is_boolean()) return bad();
@@ -590,7 +611,7 @@ class Parser {
                                                          j.get<unsigned long long>(), 1ull << 40))
                                                    : j.get<long long>();
         if (n < INT32_MIN || n > INT32_MAX) return bad();
-        if ((f.min && n < *f.min) || (f.max && n > *f.max)) return bad();
+        if (beyondLimits(static_cast<double>(n))) return outOfRange();
         v.i = static_cast<std::int32_t>(n);
         return true;
       }
@@ -601,7 +622,7 @@ class Parser {
           Error(file, where, "expected a number within \u00b1" + LimitNumber() + ", got " + Shown(j));
           return false;
         }
-        if ((f.min && d < *f.min) || (f.max && d > *f.max)) return bad();
+        if (beyondLimits(d)) return outOfRange();
         v.f = static_cast<float>(d);
         return true;
       }
@@ -616,6 +637,8 @@ class Parser {
         return true;
       case FieldKind::vector3:
         if (!ReadVec3(j, v.v)) return bad();
+        for (int k = 0; k < 3; ++k)
+          if (beyondLimits(j[static_cast<std::size_t>(k)].get<double>())) return outOfRange();
         return true;
       case FieldKind::rotation: {
         Vec3 e;

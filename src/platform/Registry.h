@@ -57,7 +57,8 @@ struct FieldInfo {
   std::size_t refType = 0;                        ///< component reference: type index of its class
   std::function<Component*(SceneObject&)> findRefTarget;  ///< component reference: the target on an object
   std::function<bool(const Component&)> accepts;          ///< component reference: a fitting target
-  std::optional<double> min, max;                 ///< numeric limits, for list elements too
+  std::optional<double> min, max;                 ///< numeric limits: of list elements, of each number of a vector
+  std::string rangeReason;                        ///< what a value beyond the limits would do; told with the refusal
   std::function<void(Component&, const FieldValue&)> set;
   std::function<FieldValue(const Component&)> get;
 
@@ -102,6 +103,9 @@ class FieldHandle {
 
   FieldHandle& Min(double m) { Info().min = m; return *this; }
   FieldHandle& Max(double m) { Info().max = m; return *this; }
+  /// Why the limits stand, as the level's author should read it beside a refused value: what a
+  /// value beyond them would do ("below 0 the zombies at the wall would heal it").
+  FieldHandle& Because(std::string reason) { Info().rangeReason = std::move(reason); return *this; }
   /// The game uses this value without a check, so a level file must set it (lists: not empty).
   FieldHandle& Required() { Info().required = true; return *this; }
   /// An enumeration whose behaviour defines what a number without a name does.

@@ -103,14 +103,14 @@ void Bomb::Describe(ClassBuilder<Bomb>& c) {
   c.Field("hitForce", &Bomb::hitForce);
   c.Field("blastRadius", &Bomb::blastRadius);
   c.Field("hitEffect", &Bomb::hitEffect);
-  c.Field("effectLength", &Bomb::effectLength);
+  c.Field("effectLength", &Bomb::effectLength).Min(0).Because("a hit effect cannot live less than no time");
   c.Field("missile", &Bomb::missile);
   c.Field("newLOgic", &Bomb::newLOgic);
   c.Field("firingAngle", &Bomb::firingAngle);
   c.Field("gravity", &Bomb::gravity);
   c.Field("duration", &Bomb::duration);
   c.Field("myTransform", &Bomb::myTransform);
-  c.Field("YSpeed", &Bomb::YSpeed);
+  c.Field("YSpeed", &Bomb::YSpeed).Min(0).Because("below 0 the arc would dip under the ground instead of rising");
   c.Field("rotateSpeed", &Bomb::rotateSpeed);
   c.Field("timer", &Bomb::timer);
   c.Field("calculate", &Bomb::calculate);

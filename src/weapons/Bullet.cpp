@@ -7,7 +7,7 @@
 namespace bc {
 
 void Bullet::Describe(ClassBuilder<Bullet>& c) {
-  c.Field("speed", &Bullet::speed);
+  c.Field("speed", &Bullet::speed).Min(0).Because("below 0 the bullet would fly backwards, away from the horde");
   c.Field("hitEffect", &Bullet::hitEffect);
 }
 

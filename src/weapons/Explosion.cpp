@@ -10,8 +10,9 @@
 namespace bc {
 
 void Explosion::Describe(ClassBuilder<Explosion>& c) {
-  c.Field("hitForce", &Explosion::hitForce);
-  c.Field("blastRadius", &Explosion::blastRadius).Min(0);
+  c.Field("hitForce", &Explosion::hitForce).Min(0)
+      .Because("below 0 the blast would pull bodies in instead of pushing them away");
+  c.Field("blastRadius", &Explosion::blastRadius).Min(0).Because("a blast of a radius below 0 would reach nothing");
   c.Field("upforce", &Explosion::upforce);
   c.Operation("Detonate", &Explosion::Detonate);
 }

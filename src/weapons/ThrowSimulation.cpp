@@ -51,7 +51,8 @@ void ThrowSimulation::Describe(ClassBuilder<ThrowSimulation>& c) {
   c.Field("firingAngle", &ThrowSimulation::firingAngle);
   c.Field("gravity", &ThrowSimulation::gravity);
   c.Field("myTransform", &ThrowSimulation::myTransform);
-  c.Field("YSpeed", &ThrowSimulation::YSpeed);
+  c.Field("YSpeed", &ThrowSimulation::YSpeed).Min(0)
+      .Because("below 0 the arc would dip under the ground instead of rising");
   c.Validate([](const ThrowSimulation& thrower, const ComponentDesc& self, const ObjectDesc&, std::vector<std::string>& problems) {
     BallisticArc::CheckLaunchValues(thrower.firingAngle, thrower.gravity, problems);
     if (EffectiveValue(self, "Target").s.empty())

@@ -154,7 +154,7 @@ elseif(PART STREQUAL "sweep_makes_variants")
 elseif(PART STREQUAL "refusals_crashes_and_undecided")
   foreach(case "--set;WallHealth.nope=1;no field \"nope\" on WallHealth"
                "--set;Nope.speed=1;unknown component class \"Nope\""
-               "--sweep;WallHealth.healthDecreaseSpeed=1,fast;expected a number, got \"fast\""
+               "--sweep;WallHealth.healthDecreaseSpeed=1,fast;expected a number ≥ 0, got \"fast\""
                "--set;Board.width=-2;expected an integer")
     list(GET case 0 option)
     list(GET case 1 value)

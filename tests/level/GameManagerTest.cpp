@@ -233,6 +233,36 @@ TEST_F(LevelFlow, ACompletedWaveTicksItsIcon) {
   EXPECT_TRUE(Find("Canvas/Glow 1")->GetComponent<Animator>()->GetBool("default"));
 }
 
+// A screen made for a longer level may serve a shorter one: three icons of each for two waves.
+class TwoWavesOfThreeIcons : public LevelFlow {
+ protected:
+  std::vector<std::string> Overrides() const override { return {"GameManager.MaxWave_Iterations=2"}; }
+  bool Glowing(const std::string& icon) { return Find("Canvas/" + icon)->GetComponent<Animator>()->Enabled(); }
+};
+
+TEST_F(TwoWavesOfThreeIcons, LoadsLightsTheIconsOfItsWavesOnlyAndIsWonAfterTheSecond) {
+  PassCountdown();
+  Controller().current_Wave_Iterations_Starting = 1;
+  RunFor(engine, 2.1);  // wave 1's settle
+  Controller().current_Wave_Iterations = 1;
+  Controller().WaveCompleted();
+  Controller().current_Wave_Iterations_Starting = 2;
+  RunFor(engine, 2.05 + 2.0 + 2.2);  // wave 2's settle, its scroll and slider delay, its fill
+  ASSERT_TRUE(Controller().spawnReady) << "wave 2 is released";
+  Controller().current_Wave_Iterations = 2;
+  Controller().WaveCompleted();
+  RunFrames(engine, 1);
+  EXPECT_TRUE(Controller().gameEnd) << "two waves beaten win the level";
+  EXPECT_TRUE(Shown("Canvas/Tick 1"));
+  EXPECT_TRUE(Shown("Canvas/Tick 2"));
+  EXPECT_FALSE(Shown("Canvas/Tick 3"));
+  EXPECT_TRUE(Glowing("Glow 1"));
+  EXPECT_TRUE(Glowing("Glow 2"));
+  EXPECT_FALSE(Glowing("Glow 3"));
+  EXPECT_FALSE(Find("Canvas/Glow 3")->GetComponent<Animator>()->GetBool("default"));
+  EXPECT_EQ(Text("Canvas/Wave Label"), "2/2");
+}
+
 TEST_F(LevelFlow, ButtonsReportAndLoadTheirScenes) {
   RunFrames(engine, 1);
   const std::size_t before = Calls().size();

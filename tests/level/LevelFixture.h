@@ -31,10 +31,21 @@ class LevelFlow : public ::testing::Test {
     RegisterNavigationClasses();
     RegisterLevelClasses();
     InstallServices(engine);
+    std::vector<FieldOverride> overrides;
+    for (const std::string& text : Overrides()) {
+      FieldOverride o;
+      std::string error;
+      ASSERT_TRUE(ParseOverride(text, o, error)) << error;
+      overrides.push_back(o);
+    }
+    engine.Loader().SetOverrides(overrides);
     engine.SetSceneList(SceneList(std::vector<SceneEntry>{{"Flow", kScene}, {"Flow Again", kScene}}));
     std::vector<std::string> errors;
     ASSERT_TRUE(engine.LoadSceneNow(0, errors)) << ::testing::PrintToString(errors);
   }
+
+  /// Designer values given as on the command line (`Class.field=VALUE`), for a variant of the level.
+  virtual std::vector<std::string> Overrides() const { return {}; }
 
   GameManager& Controller() { return *GameManager::In(engine); }
   Board& TheBoard() { return *engine.FindOne<Board>(); }

@@ -128,8 +128,10 @@ TEST(LevelPlayChecks, AButtonMustNameAnOperationOfItsTarget) {
                                               "with the operation \"NextScene\" (its components offer: Detonate)")));
 }
 
-// The controller's icons, on a level without a horde: one of each per wave, glow icons with "default".
-std::vector<std::string> CheckIcons(const std::string& ticks, const std::string& glows) {
+// The controller's icons, on a level of two waves without a horde: at least one of each per
+// wave, at least as many glow icons as ticks, glow icons with "default". The loader counts them;
+// the level checks look at each.
+std::vector<std::string> IconErrors(const std::string& ticks, const std::string& glows) {
   std::string text = R"({
   "templates": {
     "Red":   { "tag": "red",   "components": [ { "type": "Dot" } ] },
@@ -154,23 +156,44 @@ std::vector<std::string> CheckIcons(const std::string& ticks, const std::string&
   ] })";
   ReplaceAll(text, "TICKS", ticks);
   ReplaceAll(text, "GLOWS", glows);
+  std::vector<std::string> errors = LevelErrors(text, "icons.json");
+  if (!errors.empty()) return errors;
   auto scene = ParseLevel(text, "icons.json");
-  if (!scene) return {"the level did not load"};
-  return CheckLevel(*scene);
+  return scene ? CheckLevel(*scene) : std::vector<std::string>{"the level did not load"};
 }
 
-TEST(LevelPlayChecks, IconsHoldOnePerWave) {
-  EXPECT_THAT(CheckIcons(R"(["T1", "T2"])", R"(["G1", "G2"])"), IsEmpty());
-  EXPECT_THAT(CheckIcons(R"(["T1", "T2", "T3"])", R"(["G1", "G2", "G1"])"),
-              ElementsAre(HasSubstr("icons.json: /objects/Controller/GameManager.tickIcons: holds 3 icons for 2 waves"),
-                          HasSubstr("/objects/Controller/GameManager.glowIcons: holds 3 icons for 2 waves")));
+struct IconCase {
+  const char* name;
+  const char* ticks;
+  const char* glows;
+  const char* error;  // "" when the level passes
+};
+
+class ControllerIcons : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(ControllerIcons, AreAtLeastOnePerWaveAndGlowIconsCanLight) {
+  const IconCase& c = GetParam();
+  const auto errors = IconErrors(c.ticks, c.glows);
+  if (*c.error == '\0') {
+    EXPECT_THAT(errors, IsEmpty());
+  } else {
+    EXPECT_THAT(errors, ElementsAre(HasSubstr(c.error)));
+  }
 }
 
-TEST(LevelPlayChecks, GlowIconsNeedTheirDefaultBool) {
-  EXPECT_THAT(CheckIcons(R"(["T1", "T2"])", R"(["G1", "G3"])"),
-              ElementsAre(HasSubstr("/objects/Controller/GameManager.glowIcons[1]: /G3 has no Animator with the bool "
-                                    "\"default\"")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, ControllerIcons,
+    ::testing::Values(
+        IconCase{"one_of_each_per_wave", R"(["T1", "T2"])", R"(["G1", "G2"])", ""},
+        IconCase{"more_of_each_than_waves", R"(["T1", "T2", "T3"])", R"(["G1", "G2", "G1"])", ""},
+        IconCase{"more_glows_than_ticks", R"(["T1", "T2"])", R"(["G1", "G2", "G1"])", ""},
+        IconCase{"fewer_ticks_than_waves", R"(["T1"])", R"(["G1", "G2"])",
+                 "icons.json: /objects/Controller/GameManager.tickIcons: needs one icon per wave (2), has 1"},
+        IconCase{"fewer_glows_than_ticks", R"(["T1", "T2", "T3"])", R"(["G1", "G2"])",
+                 "icons.json: /objects/Controller/GameManager.glowIcons: needs at least as many icons as tickIcons (3), has 2"},
+        IconCase{"glow_without_default", R"(["T1", "T2"])", R"(["G1", "G3"])",
+                 "icons.json: /objects/Controller/GameManager.glowIcons[1]: /G3 has no Animator with the bool \"default\""}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // run and play check every level they load, not only the first: a later scene that fails the
 // checks does not start, and the scene before it plays on.

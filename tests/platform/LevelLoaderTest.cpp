@@ -28,6 +28,7 @@ struct Fields : Behaviour {
   float speed = 2.5f;
   std::string text = "default";
   Vec3 point{0.0f};
+  Vec3 tint{0.5f};
   Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
   Mode mode = Mode::move;
   Ref<SceneObject> target;
@@ -42,6 +43,7 @@ struct Fields : Behaviour {
     c.Field("speed", &Fields::speed);
     c.Field("text", &Fields::text);
     c.Field("point", &Fields::point);
+    c.Field("tint", &Fields::tint).Min(0).Max(1).Because("a tint is a share of full colour");
     c.Field("turn", &Fields::turn);
     c.Field("mode", &Fields::mode);
     c.Field("target", &Fields::target);
@@ -174,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"short_vector",
                 R"({"objects": [{"name": "A", "position": [1, 2]}]})",
                 {"/objects/A.position: expected three numbers [x, y, z] within \u00b11e+06, got [1,2]"}},
+        BadCase{"vector_beyond_its_limits",
+                R"({"objects": [{"name": "A", "components": [{"type": "Fields", "tint": [0.5, 1.25, 0]}]}]})",
+                {"/objects/A/Fields.tint: expected three numbers [x, y, z] within \u00b11e+06, each \u2265 0 and "
+                 "\u2264 1, got [0.5,1.25,0]; a tint is a share of full colour"}},
         BadCase{"missing_object",
                 R"({"objects": [{"name": "A", "components": [{"type": "Fields", "target": "B/C"}]}]})",
                 {"/objects/A/Fields.target: no object at path \"B/C\""}},
@@ -276,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OverrideCase{"unknown_field", "Fields.colour=1", "no field \"colour\" on Fields"},
                       OverrideCase{"wrong_kind", "Fields.speed=fast", "value: expected a number, got \"fast\""},
                       OverrideCase{"below_minimum", "Fields.count=0", "expected an integer \u2265 1, got 0"},
+                      OverrideCase{"beyond_a_range_with_its_reason", "WallHealth.healthDecreaseSpeed=-1",
+                                   "expected a number \u2265 0, got -1; below 0 the zombies at the wall would heal it"},
                       OverrideCase{"unknown_enum_name", "Fields.mode=run", "expected one of \"wait\", \"move\""},
                       OverrideCase{"reference", "Fields.target=A", "refers to a part of a level"}),
     [](const auto& p) { return std::string(p.param.name); });

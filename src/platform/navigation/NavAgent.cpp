@@ -62,12 +62,12 @@ void NavAgent::OnDisable() {
 }
 
 void NavAgent::Describe(ClassBuilder<NavAgent>& c) {
-  c.Field("speed", &NavAgent::speed).Min(0.0);
-  c.Field("acceleration", &NavAgent::acceleration).Min(0.0);
-  c.Field("angularSpeed", &NavAgent::angularSpeed).Min(0.0);
-  c.Field("radius", &NavAgent::radius).Min(0.01);
-  c.Field("height", &NavAgent::height).Min(0.01);
-  c.Field("stoppingDistance", &NavAgent::stoppingDistance).Min(0.0);
+  c.Field("speed", &NavAgent::speed).Min(0.0).Because("a top speed is never below 0");
+  c.Field("acceleration", &NavAgent::acceleration).Min(0.0).Because("below 0 an agent could never get going");
+  c.Field("angularSpeed", &NavAgent::angularSpeed).Min(0.0).Because("a turning speed is never below 0");
+  c.Field("radius", &NavAgent::radius).Min(0.01).Because("an agent takes some room among the others");
+  c.Field("height", &NavAgent::height).Min(0.01).Because("an agent has some height");
+  c.Field("stoppingDistance", &NavAgent::stoppingDistance).Min(0.0).Because("a distance is never below 0");
   c.Field("isStopped", &NavAgent::isStopped);
 }
 

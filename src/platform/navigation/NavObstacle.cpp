@@ -16,7 +16,7 @@ std::array<Vec3, 8> NavObstacle::Corners() const {
 }
 
 void NavObstacle::Describe(ClassBuilder<NavObstacle>& c) {
-  c.Field("size", &NavObstacle::size);
+  c.Field("size", &NavObstacle::size).Min(0).Because("a box has no size below 0");
   c.Field("center", &NavObstacle::center);
 }
 

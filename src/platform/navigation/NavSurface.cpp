@@ -12,7 +12,8 @@ std::array<Vec3, 4> NavSurface::TopFace() const {
 }
 
 void NavSurface::Describe(ClassBuilder<NavSurface>& c) {
-  c.Field("size", &NavSurface::size);
+  c.Field("size", &NavSurface::size).Min(0)
+      .Because("a box has no size below 0 (below 0 in y, its walkable top would be its bottom)");
   c.Field("center", &NavSurface::center);
 }
 

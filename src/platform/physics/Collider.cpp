@@ -21,8 +21,8 @@ void Collider::Describe(ClassBuilder<Collider>& c) {
   c.Field("shape", &Collider::shape);
   c.Field("center", &Collider::center);
   c.Field("size", &Collider::size);
-  c.Field("radius", &Collider::radius).Min(0.0);
-  c.Field("height", &Collider::height).Min(0.0);
+  c.Field("radius", &Collider::radius).Min(0.0).Because("a collider has no size below 0");
+  c.Field("height", &Collider::height).Min(0.0).Because("a collider has no size below 0");
   c.Field("isTrigger", &Collider::isTrigger);
   c.Field("layer", &Collider::layer);
   c.Validate([](const Collider& collider, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {

@@ -6,7 +6,7 @@
 namespace bc {
 
 void RigidBody::Describe(ClassBuilder<RigidBody>& c) {
-  c.Field("mass", &RigidBody::mass).Min(0.0);
+  c.Field("mass", &RigidBody::mass).Min(0.0).Because("a body has no mass below 0");
   c.Field("isKinematic", &RigidBody::isKinematic);
   c.Field("useGravity", &RigidBody::useGravity);
 }
