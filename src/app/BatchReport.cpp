@@ -169,7 +169,43 @@ void ListRuns(const std::vector<BatchRow>& rows, BatchOutcome which, const std::
   md << "\n";
 }
 
+void MissingSection(const std::vector<MissingRuns>& missing, std::ostream& md) {
+  if (missing.empty()) return;
+  md << "## Missing runs\n\n"
+     << "Planned runs that no merged folder holds: the tables above leave them out.\n\n"
+     << "| Level | Variant | Missing | Seeds |\n|---|---|---:|---|\n";
+  for (const MissingRuns& m : missing)
+    md << "| " << Cell(m.level) << " | " << Cell(m.variant) << " | " << m.seeds.size() << " | "
+       << Cell(SeedList(m.seeds)) << " |\n";
+  md << "\n";
+}
+
 }  // namespace
+
+std::string SeedList(const std::vector<std::uint64_t>& seeds, std::size_t limit) {
+  std::vector<std::string> items;
+  std::size_t k = 0;
+  for (; k < seeds.size() && items.size() < limit;) {
+    // The longest evenly spaced run from seed k.
+    std::size_t end = k + 1;
+    if (k + 1 < seeds.size()) {
+      const std::uint64_t step = seeds[k + 1] - seeds[k];
+      while (end < seeds.size() && seeds[end] - seeds[end - 1] == step) ++end;
+      if (end - k >= 3) {
+        const std::string first = std::to_string(seeds[k]), last = std::to_string(seeds[end - 1]);
+        items.push_back(step == 1 ? first + ".." + last
+                                  : first + ", " + std::to_string(seeds[k + 1]) + ", …, " + last);
+        k = end;
+        continue;
+      }
+    }
+    items.push_back(std::to_string(seeds[k++]));
+  }
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  if (k < seeds.size()) text += " and " + std::to_string(seeds.size() - k) + " more";
+  return text;
+}
 
 std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows) {
   std::vector<VariantStats> stats;
@@ -186,7 +222,7 @@ std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows) {
 }
 
 std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots,
-                            const std::string& notice) {
+                            const ReportNotes& notes) {
   const std::vector<VariantStats> stats = Summarize(rows);
   int won = 0, lost = 0, undecided = 0, crashed = 0;
   for (const VariantStats& s : stats) {
@@ -197,7 +233,7 @@ std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector
   }
   std::ostringstream md;
   md << "# Bot playthroughs\n\n";
-  if (!notice.empty()) md << "**" << notice << "**\n\n";
+  for (const std::string& notice : notes.notices) md << "**" << notice << "**\n\n";
   md << rows.size() << " runs in " << stats.size() << (stats.size() == 1 ? " level and variant" : " levels and variants")
      << ": " << won << " won, " << lost << " lost, " << undecided << " undecided, " << crashed << " crashed.\n"
      << "Win rates count the decided runs; their intervals are 95 % Wilson score intervals.\n\n";
@@ -205,6 +241,7 @@ std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector
   SpreadTable(stats, md);
   LossTable(stats, md);
   ReplayTable(stats, md);
+  MissingSection(notes.missing, md);
   ListRuns(rows, BatchOutcome::undecided, "Undecided runs",
            "Still running when the batch's time cap stopped them; a level should always end.", md);
   ListRuns(rows, BatchOutcome::crashed, "Crashed runs", "Their worker process died; the command replays one alone.",
@@ -368,7 +405,7 @@ std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<Bat
 }
 
 bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples,
-                 bool plots, std::ostream& err, const std::string& notice) {
+                 bool plots, std::ostream& err, const ReportNotes& notes) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::ofstream runs(fs::path(dir) / "runs.csv");
@@ -381,7 +418,7 @@ bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, cons
   WriteSamplesCsv(samples, sampled);
   const std::vector<std::string> made = plots ? DrawPlots(dir, rows, samples, err) : std::vector<std::string>{};
   std::ofstream summary(fs::path(dir) / "summary.md");
-  summary << SummaryMarkdown(rows, made, notice);
+  summary << SummaryMarkdown(rows, made, notes);
   if (!summary) {
     err << dir << "/summary.md: cannot write it\n";
     return false;

@@ -86,6 +86,32 @@ TEST(BatchSummary, MarkdownGivesTheTablesReplayCommandsAndCrashedRuns) {
   EXPECT_THAT(md, HasSubstr("![win-rate](win-rate.png)"));
 }
 
+TEST(BatchSummary, NoticesStandUnderTheTitleAndMissingRunsHaveTheirSection) {
+  const ReportNotes notes{{"Incomplete: 4 of the plan's 8 runs.", "Shard 1/2: stopped by SIGTERM after 3 of 4 runs."},
+                          {{"Level2", "defaults", {5, 7, 9, 11}}}};
+  const std::string md = SummaryMarkdown(FourRuns(), {}, notes);
+  EXPECT_THAT(md, HasSubstr("# Bot playthroughs\n\n**Incomplete: 4 of the plan's 8 runs.**\n\n"
+                            "**Shard 1/2: stopped by SIGTERM after 3 of 4 runs.**\n\n4 runs in"));
+  EXPECT_THAT(md, HasSubstr("## Missing runs\n"));
+  EXPECT_THAT(md, HasSubstr("| Level2 | defaults | 4 | 5, 7, …, 11 |"));
+  EXPECT_THAT(SummaryMarkdown(FourRuns(), {}), Not(HasSubstr("Missing runs")));
+}
+
+struct Seeds {
+  std::vector<std::uint64_t> seeds;
+  const char* text;
+};
+
+class SeedLists : public ::testing::TestWithParam<Seeds> {};
+
+TEST_P(SeedLists, ShortenEvenlySpacedRuns) { EXPECT_EQ(SeedList(GetParam().seeds, 4), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Table, SeedLists,
+                         ::testing::Values(Seeds{{}, ""}, Seeds{{7}, "7"}, Seeds{{1, 2}, "1, 2"},
+                                           Seeds{{1, 2, 3, 4, 9}, "1..4, 9"},
+                                           Seeds{{2, 4, 6, 8, 9, 10}, "2, 4, …, 8, 9, 10"},
+                                           Seeds{{1, 5, 6, 20, 40, 41, 42}, "1, 5, 6, 20 and 3 more"}));
+
 TEST(BatchSweeps, ValuesSplitAtCommasOutsideBracketsAndQuotes) {
   EXPECT_THAT(SplitSweepValues("1,1.5,2"), ElementsAre("1", "1.5", "2"));
   EXPECT_THAT(SplitSweepValues("[0,1,2],[1,1,1]"), ElementsAre("[0,1,2]", "[1,1,1]"));
