@@ -45,6 +45,34 @@ bool BetterRun(const BatchRow* a, const BatchRow* b) {
   return a->seed < b->seed;
 }
 
+/// The last wave a run fought: the one it fell at, or the one after those it beat.
+int LastWaveFought(const BatchRow& r, int waves) {
+  return r.outcome == BatchOutcome::lost ? r.lossWave : std::min(r.wavesBeaten + 1, waves);
+}
+
+/// Losses at each wave as a share of the runs that got that far: a loss at the last wave of
+/// a level most runs never reach says more than its count among all runs.
+void TallyWaves(const std::vector<const BatchRow*>& played, VariantStats& s) {
+  const auto waves = static_cast<std::size_t>(s.waves);
+  s.lossesAtWave.assign(waves, 0);
+  s.reachedWave.assign(waves, 0);
+  for (const BatchRow* r : played) {
+    if (r->outcome == BatchOutcome::lost && r->lossWave >= 1 && r->lossWave <= s.waves)
+      ++s.lossesAtWave[static_cast<std::size_t>(r->lossWave - 1)];
+    for (int w = 1; w <= std::min(LastWaveFought(*r, s.waves), s.waves); ++w) ++s.reachedWave[static_cast<std::size_t>(w - 1)];
+  }
+  s.lossShare.assign(waves, 0.0);
+  s.lossLow.assign(waves, 0.0);
+  s.lossHigh.assign(waves, 1.0);
+  for (std::size_t w = 0; w < waves; ++w) {
+    if (s.reachedWave[w] == 0) continue;
+    s.lossShare[w] = static_cast<double>(s.lossesAtWave[w]) / s.reachedWave[w];
+    const Interval ci = WilsonInterval(s.lossesAtWave[w], s.reachedWave[w]);
+    s.lossLow[w] = ci.low;
+    s.lossHigh[w] = ci.high;
+  }
+}
+
 VariantStats Tally(const std::vector<const BatchRow*>& group) {
   VariantStats s;
   s.level = group.front()->level;
@@ -65,10 +93,7 @@ VariantStats Tally(const std::vector<const BatchRow*>& group) {
     times.push_back(r->gameTime);
     health.push_back(std::max(0.0, r->wallHealth));
   }
-  s.lossesAtWave.assign(static_cast<std::size_t>(s.waves), 0);
-  for (const BatchRow* r : played)
-    if (r->outcome == BatchOutcome::lost && r->lossWave >= 1 && r->lossWave <= s.waves)
-      ++s.lossesAtWave[static_cast<std::size_t>(r->lossWave - 1)];
+  TallyWaves(played, s);
   const int decided = s.won + s.lost;
   s.winRate = decided ? static_cast<double>(s.won) / decided : 0.0;
   const Interval ci = WilsonInterval(s.won, decided);
@@ -121,19 +146,26 @@ void SpreadTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   md << "\n";
 }
 
+/// "2 of 40: 5.0 % (1.4 – 16.5 %)"; just "0 of 0" for a wave no run reached.
+std::string WaveCell(const VariantStats& s, std::size_t w) {
+  std::string cell = std::to_string(s.lossesAtWave[w]) + " of " + std::to_string(s.reachedWave[w]);
+  if (s.reachedWave[w] == 0) return cell;
+  return cell + ": " + Percent(s.lossShare[w]) + " (" + Fixed(100.0 * s.lossLow[w], 1) + " – " + Percent(s.lossHigh[w]) + ")";
+}
+
 void LossTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   int waves = 0;
   for (const VariantStats& s : stats) waves = std::max(waves, s.waves);
   md << "## Where losses happen\n\n"
-     << "Losses by the wave being fought when the wall fell.\n\n| Level | Variant | Losses |";
+     << "Losses by the wave being fought when the wall fell, of the runs that reached that wave, with the\n"
+     << "share's 95 % Wilson interval.\n\n| Level | Variant | Losses |";
   for (int w = 1; w <= waves; ++w) md << " Wave " << w << " |";
   md << "\n|---|---|---:|";
   for (int w = 1; w <= waves; ++w) md << "---:|";
   md << "\n";
   for (const VariantStats& s : stats) {
     md << "| " << Cell(s.level) << " | " << Cell(s.variant) << " | " << s.lost << " |";
-    for (int w = 1; w <= waves; ++w)
-      md << " " << (w <= s.waves ? std::to_string(s.lossesAtWave[static_cast<std::size_t>(w - 1)]) : "") << " |";
+    for (int w = 1; w <= waves; ++w) md << " " << (w <= s.waves ? WaveCell(s, static_cast<std::size_t>(w - 1)) : "") << " |";
     md << "\n";
   }
   md << "\n";
@@ -301,12 +333,18 @@ void WritePlotData(const fs::path& data, const std::vector<BatchRow>& rows, cons
         << Fixed(100 * stats[k].winLow, 3) << " " << Fixed(100 * stats[k].winHigh, 3) << "\n";
   std::ofstream health(data / "wall-health.dat");
   std::ofstream losses(data / "losses.dat");
-  for (const VariantStats& s : stats) {
+  // Each group's points a little aside of the wave's number, so that intervals do not hide each other.
+  const double spread = std::min(0.08, 0.6 / static_cast<double>(stats.size()));
+  for (std::size_t k = 0; k < stats.size(); ++k) {
+    const VariantStats& s = stats[k];
     const std::vector<double> bins = HealthShares(rows, s);
     for (std::size_t b = 0; b < bins.size(); ++b) health << 10 * b + 5 << " " << Fixed(bins[b], 3) << "\n";
     health << "\n\n";
+    const double aside = spread * (static_cast<double>(k) - (static_cast<double>(stats.size()) - 1.0) / 2.0);
     for (std::size_t w = 0; w < s.lossesAtWave.size(); ++w)
-      losses << w + 1 << " " << Fixed(s.runs ? 100.0 * s.lossesAtWave[w] / s.runs : 0.0, 3) << "\n";
+      if (s.reachedWave[w] > 0)
+        losses << Fixed(static_cast<double>(w + 1) + aside, 3) << " " << Fixed(100.0 * s.lossShare[w], 3) << " " << Fixed(100.0 * s.lossLow[w], 3) << " "
+               << Fixed(100.0 * s.lossHigh[w], 3) << "\n";
     losses << "\n\n";
   }
   std::ofstream wall(data / "wall-over-time.dat");
@@ -344,11 +382,11 @@ std::string WallOverTimePlot(const std::vector<VariantStats>& stats, const std::
 }
 
 std::string PlotScript(const std::vector<VariantStats>& stats, const std::vector<WallSample>& samples) {
-  const auto perGroup = [&](const std::string& file, const std::string& style) {
+  const auto perGroup = [&](const std::string& file, const std::string& style, const std::string& columns = "1:2") {
     std::string plot;
     for (std::size_t k = 0; k < stats.size(); ++k)
       plot += (k ? ", \\\n     " : "plot ") + std::string("'plot-data/") + file + "' index " + std::to_string(k) +
-              " using 1:2 with " + style + " lw 2 lc " + std::to_string(k + 1) + " title " +
+              " using " + columns + " with " + style + " lw 2 lc " + std::to_string(k + 1) + " title " +
               GnuplotString(GroupLabel(stats[k]));
     return plot + "\n";
   };
@@ -367,10 +405,10 @@ std::string PlotScript(const std::vector<VariantStats>& stats, const std::vector
      << "set xlabel 'wall health left (bins of 10)'\nset ylabel '% of decided runs'\nset xrange [0:100]\n"
      << "set yrange [0:*]\nset xtics 0,10,100\n"
      << perGroup("wall-health.dat", "linespoints pt 7");
-  gp << "\nset output 'losses-per-wave.png'\nset title 'Losses per wave'\n"
-     << "set xlabel 'wave being fought when the wall fell'\nset ylabel '% of runs'\nset xrange [0.5:" << waves + 0.5
-     << "]\nset xtics 1,1," << waves << "\n"
-     << perGroup("losses.dat", "linespoints pt 7");
+  gp << "\nset output 'losses-per-wave.png'\nset title 'Losses per wave (95 % Wilson interval)'\n"
+     << "set xlabel 'wave being fought when the wall fell'\nset ylabel '% of the runs that reached the wave'\n"
+     << "set xrange [0.5:" << waves + 0.5 << "]\nset yrange [0:105]\nset xtics 1,1," << waves << "\n"
+     << perGroup("losses.dat", "yerrorlines pt 7", "1:2:3:4");
   if (!samples.empty()) {
     gp << "\nset output 'wall-over-time.png'\nset title 'Wall health over game time (sampled runs)'\n"
        << "set xlabel 'game time (s)'\nset ylabel 'wall health'\nset xrange [0:*]\nset yrange [0:105]\n"

@@ -20,6 +20,9 @@ struct VariantStats {
   double healthP10 = 0.0, healthP50 = 0.0, healthP90 = 0.0;  ///< decided runs, a fallen wall as 0
   int waves = 0;                    ///< the most waves any of its runs has
   std::vector<int> lossesAtWave;    ///< [w - 1]: losses while wave w was fought
+  std::vector<int> reachedWave;     ///< [w - 1]: runs that fought wave w (crashed runs left out)
+  std::vector<double> lossShare;    ///< [w - 1]: lossesAtWave / reachedWave, 0 when none reached it
+  std::vector<double> lossLow, lossHigh;  ///< its 95 % Wilson interval
   const BatchRow* best = nullptr;   ///< runs ranked: won before undecided before lost, then by
   const BatchRow* median = nullptr;  ///< wall health, waves beaten and time (see docs/batch.md)
   const BatchRow* worst = nullptr;
