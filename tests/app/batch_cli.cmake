@@ -67,6 +67,13 @@ if(PART STREQUAL "shards_merge_equal_unsharded")
     endforeach()
   endforeach()
 
+  # A fallen wall has 0 left, never less (Level2's seed 2 once showed -0.00 here).
+  foreach(row ${rows})
+    if(row MATCHES "^[^,]*,[^,]*,[0-9]+,[a-z]+,[0-9.]+,-")
+      message(FATAL_ERROR "a row shows the wall's health below 0: ${row}")
+    endif()
+  endforeach()
+
   # Each shard runs its slice in one worker process, seed after seed.
   barricade(first batch ${work} --jobs 1 --shard 1/2 --out ${OUT}/shard1)
   expect_rc(first 0)
@@ -110,6 +117,12 @@ if(PART STREQUAL "shards_merge_equal_unsharded")
       expect_has("${replay_out}" "${line}" "the replay of row ${k} (${row})")
     endforeach()
   endforeach()
+
+  # The same in `run`: this game of the third level ends with its wall once printed at -0.02.
+  barricade(fallen run --level 2 --seed 1 --bot --until-end ${LEVELS})
+  expect_rc(fallen 0)
+  expect_has("${fallen_out}" "outcome: lost\n" "the summary of a lost run")
+  expect_has("${fallen_out}" "wall health: 0.00\n" "the summary of a lost run")
 
 elseif(PART STREQUAL "sweep_makes_variants")
   find_program(GNUPLOT gnuplot)
