@@ -83,6 +83,8 @@ stop_all() {
   rm -rf "$S"
 }
 trap stop_all EXIT
+# Stopped by a signal (ctest's interrupt, a closed pipe), the daemons are still stopped on the way out.
+trap 'exit 1' INT TERM HUP PIPE
 
 # Two ports free on this machine, for slurmctld and slurmd.
 ports=$(python3 -c '
