@@ -45,6 +45,34 @@ bool BetterRun(const BatchRow* a, const BatchRow* b) {
   return a->seed < b->seed;
 }
 
+/// The last wave a run fought: the one it fell at, or the one after those it beat.
+int LastWaveFought(const BatchRow& r, int waves) {
+  return r.outcome == BatchOutcome::lost ? r.lossWave : std::min(r.wavesBeaten + 1, waves);
+}
+
+/// Losses at each wave as a share of the runs that got that far: a loss at the last wave of
+/// a level most runs never reach says more than its count among all runs.
+void TallyWaves(const std::vector<const BatchRow*>& played, VariantStats& s) {
+  const auto waves = static_cast<std::size_t>(s.waves);
+  s.lossesAtWave.assign(waves, 0);
+  s.reachedWave.assign(waves, 0);
+  for (const BatchRow* r : played) {
+    if (r->outcome == BatchOutcome::lost && r->lossWave >= 1 && r->lossWave <= s.waves)
+      ++s.lossesAtWave[static_cast<std::size_t>(r->lossWave - 1)];
+    for (int w = 1; w <= std::min(LastWaveFought(*r, s.waves), s.waves); ++w) ++s.reachedWave[static_cast<std::size_t>(w - 1)];
+  }
+  s.lossShare.assign(waves, 0.0);
+  s.lossLow.assign(waves, 0.0);
+  s.lossHigh.assign(waves, 1.0);
+  for (std::size_t w = 0; w < waves; ++w) {
+    if (s.reachedWave[w] == 0) continue;
+    s.lossShare[w] = static_cast<double>(s.lossesAtWave[w]) / s.reachedWave[w];
+    const Interval ci = WilsonInterval(s.lossesAtWave[w], s.reachedWave[w]);
+    s.lossLow[w] = ci.low;
+    s.lossHigh[w] = ci.high;
+  }
+}
+
 VariantStats Tally(const std::vector<const BatchRow*>& group) {
   VariantStats s;
   s.level = group.front()->level;
@@ -65,10 +93,7 @@ VariantStats Tally(const std::vector<const BatchRow*>& group) {
     times.push_back(r->gameTime);
     health.push_back(std::max(0.0, r->wallHealth));
   }
-  s.lossesAtWave.assign(static_cast<std::size_t>(s.waves), 0);
-  for (const BatchRow* r : played)
-    if (r->outcome == BatchOutcome::lost && r->lossWave >= 1 && r->lossWave <= s.waves)
-      ++s.lossesAtWave[static_cast<std::size_t>(r->lossWave - 1)];
+  TallyWaves(played, s);
   const int decided = s.won + s.lost;
   s.winRate = decided ? static_cast<double>(s.won) / decided : 0.0;
   const Interval ci = WilsonInterval(s.won, decided);
@@ -121,19 +146,26 @@ void SpreadTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   md << "\n";
 }
 
+/// "2 of 40: 5.0 % (1.4 – 16.5 %)"; just "0 of 0" for a wave no run reached.
+std::string WaveCell(const VariantStats& s, std::size_t w) {
+  std::string cell = std::to_string(s.lossesAtWave[w]) + " of " + std::to_string(s.reachedWave[w]);
+  if (s.reachedWave[w] == 0) return cell;
+  return cell + ": " + Percent(s.lossShare[w]) + " (" + Fixed(100.0 * s.lossLow[w], 1) + " – " + Percent(s.lossHigh[w]) + ")";
+}
+
 void LossTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   int waves = 0;
   for (const VariantStats& s : stats) waves = std::max(waves, s.waves);
   md << "## Where losses happen\n\n"
-     << "Losses by the wave being fought when the wall fell.\n\n| Level | Variant | Losses |";
+     << "Losses by the wave being fought when the wall fell, of the runs that reached that wave, with the\n"
+     << "share's 95 % Wilson interval.\n\n| Level | Variant | Losses |";
   for (int w = 1; w <= waves; ++w) md << " Wave " << w << " |";
   md << "\n|---|---|---:|";
   for (int w = 1; w <= waves; ++w) md << "---:|";
   md << "\n";
   for (const VariantStats& s : stats) {
     md << "| " << Cell(s.level) << " | " << Cell(s.variant) << " | " << s.lost << " |";
-    for (int w = 1; w <= waves; ++w)
-      md << " " << (w <= s.waves ? std::to_string(s.lossesAtWave[static_cast<std::size_t>(w - 1)]) : "") << " |";
+    for (int w = 1; w <= waves; ++w) md << " " << (w <= s.waves ? WaveCell(s, static_cast<std::size_t>(w - 1)) : "") << " |";
     md << "\n";
   }
   md << "\n";
@@ -169,7 +201,43 @@ void ListRuns(const std::vector<BatchRow>& rows, BatchOutcome which, const std::
   md << "\n";
 }
 
+void MissingSection(const std::vector<MissingRuns>& missing, std::ostream& md) {
+  if (missing.empty()) return;
+  md << "## Missing runs\n\n"
+     << "Planned runs that no merged folder holds: the tables above leave them out.\n\n"
+     << "| Level | Variant | Missing | Seeds |\n|---|---|---:|---|\n";
+  for (const MissingRuns& m : missing)
+    md << "| " << Cell(m.level) << " | " << Cell(m.variant) << " | " << m.seeds.size() << " | "
+       << Cell(SeedList(m.seeds)) << " |\n";
+  md << "\n";
+}
+
 }  // namespace
+
+std::string SeedList(const std::vector<std::uint64_t>& seeds, std::size_t limit) {
+  std::vector<std::string> items;
+  std::size_t k = 0;
+  for (; k < seeds.size() && items.size() < limit;) {
+    // The longest evenly spaced run from seed k.
+    std::size_t end = k + 1;
+    if (k + 1 < seeds.size()) {
+      const std::uint64_t step = seeds[k + 1] - seeds[k];
+      while (end < seeds.size() && seeds[end] - seeds[end - 1] == step) ++end;
+      if (end - k >= 3) {
+        const std::string first = std::to_string(seeds[k]), last = std::to_string(seeds[end - 1]);
+        items.push_back(step == 1 ? first + ".." + last
+                                  : first + ", " + std::to_string(seeds[k + 1]) + ", …, " + last);
+        k = end;
+        continue;
+      }
+    }
+    items.push_back(std::to_string(seeds[k++]));
+  }
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  if (k < seeds.size()) text += " and " + std::to_string(seeds.size() - k) + " more";
+  return text;
+}
 
 std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows) {
   std::vector<VariantStats> stats;
@@ -186,7 +254,7 @@ std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows) {
 }
 
 std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots,
-                            const std::string& notice) {
+                            const ReportNotes& notes) {
   const std::vector<VariantStats> stats = Summarize(rows);
   int won = 0, lost = 0, undecided = 0, crashed = 0;
   for (const VariantStats& s : stats) {
@@ -197,7 +265,7 @@ std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector
   }
   std::ostringstream md;
   md << "# Bot playthroughs\n\n";
-  if (!notice.empty()) md << "**" << notice << "**\n\n";
+  for (const std::string& notice : notes.notices) md << "**" << notice << "**\n\n";
   md << rows.size() << " runs in " << stats.size() << (stats.size() == 1 ? " level and variant" : " levels and variants")
      << ": " << won << " won, " << lost << " lost, " << undecided << " undecided, " << crashed << " crashed.\n"
      << "Win rates count the decided runs; their intervals are 95 % Wilson score intervals.\n\n";
@@ -205,6 +273,7 @@ std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector
   SpreadTable(stats, md);
   LossTable(stats, md);
   ReplayTable(stats, md);
+  MissingSection(notes.missing, md);
   ListRuns(rows, BatchOutcome::undecided, "Undecided runs",
            "Still running when the batch's time cap stopped them; a level should always end.", md);
   ListRuns(rows, BatchOutcome::crashed, "Crashed runs", "Their worker process died; the command replays one alone.",
@@ -264,12 +333,18 @@ void WritePlotData(const fs::path& data, const std::vector<BatchRow>& rows, cons
         << Fixed(100 * stats[k].winLow, 3) << " " << Fixed(100 * stats[k].winHigh, 3) << "\n";
   std::ofstream health(data / "wall-health.dat");
   std::ofstream losses(data / "losses.dat");
-  for (const VariantStats& s : stats) {
+  // Each group's points a little aside of the wave's number, so that intervals do not hide each other.
+  const double spread = std::min(0.08, 0.6 / static_cast<double>(stats.size()));
+  for (std::size_t k = 0; k < stats.size(); ++k) {
+    const VariantStats& s = stats[k];
     const std::vector<double> bins = HealthShares(rows, s);
     for (std::size_t b = 0; b < bins.size(); ++b) health << 10 * b + 5 << " " << Fixed(bins[b], 3) << "\n";
     health << "\n\n";
+    const double aside = spread * (static_cast<double>(k) - (static_cast<double>(stats.size()) - 1.0) / 2.0);
     for (std::size_t w = 0; w < s.lossesAtWave.size(); ++w)
-      losses << w + 1 << " " << Fixed(s.runs ? 100.0 * s.lossesAtWave[w] / s.runs : 0.0, 3) << "\n";
+      if (s.reachedWave[w] > 0)
+        losses << Fixed(static_cast<double>(w + 1) + aside, 3) << " " << Fixed(100.0 * s.lossShare[w], 3) << " " << Fixed(100.0 * s.lossLow[w], 3) << " "
+               << Fixed(100.0 * s.lossHigh[w], 3) << "\n";
     losses << "\n\n";
   }
   std::ofstream wall(data / "wall-over-time.dat");
@@ -307,11 +382,11 @@ std::string WallOverTimePlot(const std::vector<VariantStats>& stats, const std::
 }
 
 std::string PlotScript(const std::vector<VariantStats>& stats, const std::vector<WallSample>& samples) {
-  const auto perGroup = [&](const std::string& file, const std::string& style) {
+  const auto perGroup = [&](const std::string& file, const std::string& style, const std::string& columns = "1:2") {
     std::string plot;
     for (std::size_t k = 0; k < stats.size(); ++k)
       plot += (k ? ", \\\n     " : "plot ") + std::string("'plot-data/") + file + "' index " + std::to_string(k) +
-              " using 1:2 with " + style + " lw 2 lc " + std::to_string(k + 1) + " title " +
+              " using " + columns + " with " + style + " lw 2 lc " + std::to_string(k + 1) + " title " +
               GnuplotString(GroupLabel(stats[k]));
     return plot + "\n";
   };
@@ -330,10 +405,10 @@ std::string PlotScript(const std::vector<VariantStats>& stats, const std::vector
      << "set xlabel 'wall health left (bins of 10)'\nset ylabel '% of decided runs'\nset xrange [0:100]\n"
      << "set yrange [0:*]\nset xtics 0,10,100\n"
      << perGroup("wall-health.dat", "linespoints pt 7");
-  gp << "\nset output 'losses-per-wave.png'\nset title 'Losses per wave'\n"
-     << "set xlabel 'wave being fought when the wall fell'\nset ylabel '% of runs'\nset xrange [0.5:" << waves + 0.5
-     << "]\nset xtics 1,1," << waves << "\n"
-     << perGroup("losses.dat", "linespoints pt 7");
+  gp << "\nset output 'losses-per-wave.png'\nset title 'Losses per wave (95 % Wilson interval)'\n"
+     << "set xlabel 'wave being fought when the wall fell'\nset ylabel '% of the runs that reached the wave'\n"
+     << "set xrange [0.5:" << waves + 0.5 << "]\nset yrange [0:105]\nset xtics 1,1," << waves << "\n"
+     << perGroup("losses.dat", "yerrorlines pt 7", "1:2:3:4");
   if (!samples.empty()) {
     gp << "\nset output 'wall-over-time.png'\nset title 'Wall health over game time (sampled runs)'\n"
        << "set xlabel 'game time (s)'\nset ylabel 'wall health'\nset xrange [0:*]\nset yrange [0:105]\n"
@@ -368,7 +443,7 @@ std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<Bat
 }
 
 bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples,
-                 bool plots, std::ostream& err, const std::string& notice) {
+                 bool plots, std::ostream& err, const ReportNotes& notes) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::ofstream runs(fs::path(dir) / "runs.csv");
@@ -381,7 +456,7 @@ bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, cons
   WriteSamplesCsv(samples, sampled);
   const std::vector<std::string> made = plots ? DrawPlots(dir, rows, samples, err) : std::vector<std::string>{};
   std::ofstream summary(fs::path(dir) / "summary.md");
-  summary << SummaryMarkdown(rows, made, notice);
+  summary << SummaryMarkdown(rows, made, notes);
   if (!summary) {
     err << dir << "/summary.md: cannot write it\n";
     return false;

@@ -16,6 +16,7 @@
 #include "GameClasses.h"
 #include "app/BatchPool.h"
 #include "app/BatchReport.h"
+#include "app/BatchShards.h"
 #include "app/BatchTable.h"
 #include "app/BatchWorker.h"
 #include "app/LevelChecks.h"
@@ -393,12 +394,38 @@ bool CanonicalRows(std::vector<BatchRow>& rows, std::vector<WallSample>& samples
   return true;
 }
 
+/// This batch's place in its plan, as plan.json records it for a merge.
+ShardPlan ShardPlanOf(const Plan& plan, double maxTime, std::size_t runsAsked, std::size_t runsDone) {
+  ShardPlan p;
+  for (const PlannedLevel& level : plan.levels) p.levels.push_back(level.name);
+  for (const Variant& variant : plan.variants) p.variants.push_back(variant.label);
+  p.firstSeed = plan.seeds.front();
+  p.lastSeed = plan.seeds.back();
+  p.maxTime = maxTime;
+  p.shardCount = plan.shardCount;
+  p.shards = {plan.shardIndex + 1};
+  p.runsAsked = runsAsked;
+  p.runsDone = runsDone;
+  return p;
+}
+
+bool WriteShardPlan(const std::string& dir, const ShardPlan& plan, std::ostream& err) {
+  const fs::path file = fs::path(dir) / "plan.json";
+  std::ofstream out(file);
+  out << ShardPlanJson(plan);
+  if (out.flush()) return true;
+  err << file.string() << ": cannot write it\n";
+  return false;
+}
+
+/// Writes the report (or prints its summary) and says what went wrong in its runs. Exit code 1
+/// when a run was undecided or crashed; 2 when the report could not be written.
 int Report(const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples, const std::string& outDir,
-           bool plots, std::ostream& out, std::ostream& err, const std::string& notice = {}) {
+           bool plots, std::ostream& out, std::ostream& err, const ReportNotes& notes, const ShardPlan& plan) {
   if (outDir.empty()) {
-    out << SummaryMarkdown(rows, {}, notice);
+    out << SummaryMarkdown(rows, {}, notes);
   } else {
-    if (!WriteReport(outDir, rows, samples, plots, err, notice)) return 2;
+    if (!WriteReport(outDir, rows, samples, plots, err, notes) || !WriteShardPlan(outDir, plan, err)) return 2;
     err << "batch: report in " << (fs::path(outDir) / "summary.md").string() << "\n";
   }
   std::size_t undecided = 0, crashed = 0;
@@ -409,6 +436,32 @@ int Report(const std::vector<BatchRow>& rows, const std::vector<WallSample>& sam
   if (undecided) err << "batch: " << undecided << " run(s) undecided: still running at the time cap\n";
   if (crashed) err << "batch: " << crashed << " run(s) crashed\n";
   return undecided || crashed ? 1 : 0;
+}
+
+/// Reads the folders a merge is given: rows, samples and place in the plan of each.
+bool ReadMergeInputs(const std::vector<std::string>& dirs, std::vector<MergeInput>& inputs,
+                     std::vector<WallSample>& samples, std::ostream& err) {
+  for (const std::string& dir : dirs) {
+    MergeInput in;
+    in.dir = dir;
+    std::string error;
+    const std::string runsFile = (fs::path(dir) / "runs.csv").string();
+    const std::string samplesFile = (fs::path(dir) / "samples.csv").string();
+    const std::string planFile = (fs::path(dir) / "plan.json").string();
+    std::ifstream runsIn(runsFile);
+    if (!runsIn) return err << runsFile << ": cannot read it (is " << dir << " a batch's --out folder?)\n", false;
+    if (!ReadRowsCsv(runsIn, runsFile, in.rows, error)) return err << error << "\n", false;
+    std::ifstream planIn(planFile);
+    if (!planIn)
+      return err << planFile << ": cannot read it; without it the merge cannot tell which runs " << dir
+                 << " was asked for (was it written by an older barricade?)\n",
+             false;
+    if (!ReadShardPlan(planIn, planFile, in.plan, error)) return err << error << "\n", false;
+    std::ifstream samplesIn(samplesFile);
+    if (samplesIn && !ReadSamplesCsv(samplesIn, samplesFile, samples, error)) return err << error << "\n", false;
+    inputs.push_back(std::move(in));
+  }
+  return true;
 }
 
 /// The cores this process may run on: a cluster's scheduler pins a job to its share of a node.
@@ -472,37 +525,38 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   if (!CanonicalRows(rows, samples, err)) return 2;
-  if (!pool.Stopped()) return Report(rows, samples, o.out, o.plots, out, err);
+  ShardPlan shardPlan = ShardPlanOf(*plan, o.maxTime, runs.size(), rows.size());
+  if (!pool.Stopped()) return Report(rows, samples, o.out, o.plots, out, err, {}, shardPlan);
   const int signal = StopSignal();
-  const std::string notice = std::string("Stopped by ") + StopSignalName(signal) + " after " +
-                             std::to_string(rows.size()) + " of " + std::to_string(runs.size()) +
-                             " runs: the tables hold the runs that finished.";
-  err << "batch: " << notice << "\n";
-  Report(rows, samples, o.out, o.plots, out, err, notice);
+  // The shard is named so that the note still says whose runs are missing once merged.
+  const std::string note = (plan->shardCount > 1 ? "Shard " + ShardName(plan->shardIndex + 1, plan->shardCount) + ": stopped" : std::string("Stopped")) +
+                           " by " + StopSignalName(signal) + " after " + std::to_string(rows.size()) + " of " +
+                           std::to_string(runs.size()) + " runs: the tables hold the runs that finished.";
+  err << "batch: " << note << "\n";
+  shardPlan.notes.push_back(note);
+  Report(rows, samples, o.out, o.plots, out, err, {{note}, {}}, shardPlan);
   return 128 + signal;
 }
 
 int MergeBatches(const std::vector<std::string>& dirs, const std::string& outDir, bool plots, std::ostream& out,
                  std::ostream& err) {
-  std::vector<BatchRow> rows;
+  std::vector<MergeInput> inputs;
   std::vector<WallSample> samples;
-  for (const std::string& dir : dirs) {
-    std::string error;
-    const std::string runsFile = (fs::path(dir) / "runs.csv").string();
-    const std::string samplesFile = (fs::path(dir) / "samples.csv").string();
-    std::ifstream runsIn(runsFile);
-    if (!runsIn) return err << runsFile << ": cannot read it (is " << dir << " a batch's --out folder?)\n", 2;
-    if (!ReadRowsCsv(runsIn, runsFile, rows, error)) return err << error << "\n", 2;
-    std::ifstream samplesIn(samplesFile);
-    if (samplesIn && !ReadSamplesCsv(samplesIn, samplesFile, samples, error)) return err << error << "\n", 2;
-  }
-  std::vector<BatchRow> merged;
+  if (!ReadMergeInputs(dirs, inputs, samples, err)) return 2;
+  Coverage coverage;
   std::string error;
+  if (!CheckCoverage(inputs, coverage, error)) return err << "batch merge: " << error << "\n", 2;
+  std::vector<BatchRow> rows, merged;
+  for (MergeInput& in : inputs) rows.insert(rows.end(), in.rows.begin(), in.rows.end());
   if (!MergeRows(std::move(rows), merged, error)) return err << "batch merge: " << error << "\n", 2;
   samples = MergeSamples(std::move(samples));
   if (!CanonicalRows(merged, samples, err)) return 2;
   err << "batch merge: " << merged.size() << " runs from " << dirs.size() << " folder(s)\n";
-  return Report(merged, samples, outDir, plots, out, err);
+  const ReportNotes notes{CoverageNotices(coverage), coverage.missing};
+  for (const std::string& notice : notes.notices) err << "batch merge: " << notice << "\n";
+  const int code = Report(merged, samples, outDir, plots, out, err, notes, coverage.merged);
+  // Missing runs outweigh undecided ones: the tables are not of the whole plan.
+  return code == 2 ? 2 : coverage.Complete() ? code : 3;
 }
 
 }  // namespace bc

@@ -27,7 +27,7 @@ struct BatchRow {
   std::uint64_t seed = 0;
   BatchOutcome outcome = BatchOutcome::crashed;
   double gameTime = 0.0;    ///< seconds, 2 decimals
-  double wallHealth = 0.0;  ///< what the wall has left, 2 decimals (may dip below 0 at a loss)
+  double wallHealth = 0.0;  ///< what the wall has left, 2 decimals (0 once it fell)
   int kills = 0;
   int wavesBeaten = 0;
   int waves = 0;

@@ -1,5 +1,6 @@
 #include "app/RunSummary.h"
 
+#include <algorithm>
 #include <iomanip>
 
 #include "horde/WallHealth.h"
@@ -77,7 +78,8 @@ RunSummary Summarize(const Engine& engine, const RunCounter& counter) {
   s.shuffles = counter.shuffles;
   if (const WallHealth* wall = engine.FindOne<WallHealth>(true)) {
     s.hasWall = true;
-    s.wallHealth = wall->Health;
+    // A fallen wall has nothing left: what its last hit took past 0 is no health to report.
+    s.wallHealth = std::max(0.0f, wall->Health);
   }
   if (const GameManager* gm = Controller(engine)) {
     s.waves = gm->MaxWave_Iterations;

@@ -35,7 +35,7 @@ struct RunSummary {
   Outcome outcome = Outcome::running;
   double time = 0.0;
   long long frames = 0;
-  float wallHealth = 0.0f;
+  float wallHealth = 0.0f;  ///< what the wall has left: 0 once it fell, never below
   bool hasWall = false;
   int kills = 0;
   int wavesBeaten = 0;

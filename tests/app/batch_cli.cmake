@@ -3,7 +3,9 @@
 #   sweep_makes_variants            a sweep over three values is three variants, and each value takes effect
 #   refusals_crashes_and_undecided  bad overrides refused before any run; a crashed and an undecided run reported
 #   array_job_script                scripts/batch-array-job as three tasks of a job array, merged, equals the whole
-#   stop_keeps_finished_runs        Ctrl-C stops the batch: the finished runs reported, no worker left behind
+#   stop_keeps_finished_runs        Ctrl-C stops the batch: the finished runs reported, no worker left behind;
+#                                   merged, the stopped batches' notes are carried and their unplayed runs named
+#   merge_names_gaps_refuses_overlaps  shards missing from a merge are named (exit 3); a shard given twice is refused
 cmake_policy(SET CMP0007 NEW)  # keep the empty fields of a CSV row when it is split into a list
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -65,6 +67,13 @@ if(PART STREQUAL "shards_merge_equal_unsharded")
     endforeach()
   endforeach()
 
+  # A fallen wall has 0 left, never less (Level2's seed 2 once showed -0.00 here).
+  foreach(row ${rows})
+    if(row MATCHES "^[^,]*,[^,]*,[0-9]+,[a-z]+,[0-9.]+,-")
+      message(FATAL_ERROR "a row shows the wall's health below 0: ${row}")
+    endif()
+  endforeach()
+
   # Each shard runs its slice in one worker process, seed after seed.
   barricade(first batch ${work} --jobs 1 --shard 1/2 --out ${OUT}/shard1)
   expect_rc(first 0)
@@ -108,6 +117,12 @@ if(PART STREQUAL "shards_merge_equal_unsharded")
       expect_has("${replay_out}" "${line}" "the replay of row ${k} (${row})")
     endforeach()
   endforeach()
+
+  # The same in `run`: this game of the third level ends with its wall once printed at -0.02.
+  barricade(fallen run --level 2 --seed 1 --bot --until-end ${LEVELS})
+  expect_rc(fallen 0)
+  expect_has("${fallen_out}" "outcome: lost\n" "the summary of a lost run")
+  expect_has("${fallen_out}" "wall health: 0.00\n" "the summary of a lost run")
 
 elseif(PART STREQUAL "sweep_makes_variants")
   find_program(GNUPLOT gnuplot)
@@ -219,6 +234,61 @@ elseif(PART STREQUAL "array_job_script")
     message(FATAL_ERROR "three tasks merged give other rows than the whole:\n${merged_rows}\n---\n${whole_rows}")
   endif()
 
+  # Arrays numbered otherwise: each task's place in the array is its shard, whatever its number.
+  foreach(array "4;1;4 5 6" "1;2;1 3 5" "0;3;0 3 6")
+    list(GET array 0 min)
+    list(GET array 1 step)
+    list(GET array 2 tasks)
+    separate_arguments(tasks)
+    set(report ${OUT}/stepped-${min}-${step})
+    set(shard 0)
+    foreach(task ${tasks})
+      math(EXPR shard "${shard} + 1")
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env SLURM_ARRAY_TASK_ID=${task} SLURM_ARRAY_TASK_COUNT=3
+                              SLURM_ARRAY_TASK_MIN=${min} SLURM_ARRAY_TASK_STEP=${step} SLURM_CPUS_PER_TASK=2
+                              BARRICADE=${BIN} REPORT=${report} ${SRC}/scripts/batch-array-job ${work}
+                      RESULT_VARIABLE task_rc OUTPUT_VARIABLE task_out ERROR_VARIABLE task_err TIMEOUT 120)
+      expect_rc(task 0)
+      expect_has("${task_err}" "shard ${shard}/3) on " "the log of task ${task} of the array from ${min} by ${step}")
+    endforeach()
+    barricade(stepped batch merge ${report}/shard-1 ${report}/shard-2 ${report}/shard-3 --out ${report}/all --no-plots)
+    expect_rc(stepped 0)
+    rows_without_wall_clock(${report}/all/runs.csv stepped_rows)
+    if(NOT whole_rows STREQUAL stepped_rows)
+      message(FATAL_ERROR "the array from ${min} by ${step} merged gives other rows than the whole:\n${stepped_rows}")
+    endif()
+  endforeach()
+  # SLURM_CPUS_PER_TASK is the shard's worker count.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env SLURM_ARRAY_TASK_ID=1 SLURM_ARRAY_TASK_COUNT=1 SLURM_CPUS_PER_TASK=3
+                          BARRICADE=${BIN} REPORT=${OUT}/cpus ${SRC}/scripts/batch-array-job ${work}
+                  RESULT_VARIABLE cpus_rc ERROR_VARIABLE cpus_err TIMEOUT 120)
+  expect_rc(cpus 0)
+  expect_has("${cpus_err}" "on 3 worker(s)" "the log of a task given 3 CPUs")
+
+  # Tasks that are not a shard of an evenly numbered array are refused before anything runs.
+  foreach(refused "2;1;2;3;not one of the array's tasks" "7;1;2;3;not one of the array's tasks"
+                  "0;1;1;3;not one of the array's tasks" "5;1;1;3;not one of the array's tasks"
+                  "2;1;1;3;not evenly spaced")
+    list(GET refused 0 task)
+    list(GET refused 1 min)
+    list(GET refused 2 step)
+    list(GET refused 3 count)
+    list(GET refused 4 message)
+    set(max_env)
+    if(message STREQUAL "not evenly spaced")
+      set(max_env SLURM_ARRAY_TASK_MAX=5)  # --array=1,2,5: three tasks from 1 to 5
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env SLURM_ARRAY_TASK_ID=${task} SLURM_ARRAY_TASK_COUNT=${count}
+                            SLURM_ARRAY_TASK_MIN=${min} SLURM_ARRAY_TASK_STEP=${step} ${max_env} BARRICADE=${BIN}
+                            REPORT=${OUT}/refused-${task}-${step} ${SRC}/scripts/batch-array-job ${work}
+                    RESULT_VARIABLE odd_rc ERROR_VARIABLE odd_err TIMEOUT 120)
+    expect_rc(odd 2)
+    expect_has("${odd_err}" "${message}" "the refusal of task ${task} of ${count} from ${min} by ${step}")
+    if(EXISTS ${OUT}/refused-${task}-${step}/shard-1)
+      message(FATAL_ERROR "task ${task} of ${count} from ${min} by ${step} was refused, but it ran")
+    endif()
+  endforeach()
+
   execute_process(COMMAND ${SRC}/scripts/batch-array-job ${work} RESULT_VARIABLE bare_rc ERROR_VARIABLE bare_err)
   if(bare_rc EQUAL 0)
     message(FATAL_ERROR "the script ran outside a job array without being told its task")
@@ -247,6 +317,91 @@ elseif(PART STREQUAL "stop_keeps_finished_runs")
   string(REGEX MATCH "[^\n]*levels_of_the_stopped_batch[^\n]*" left_behind "${processes}")
   if(left_behind)
     message(FATAL_ERROR "a worker of the stopped batch still runs: ${left_behind}")
+  endif()
+
+  # Merged, a stopped batch is a gap: its note is carried and the runs it never played named.
+  barricade(stopped_merge batch merge ${OUT}/stopped --out ${OUT}/stopped_merged --no-plots)
+  expect_rc(stopped_merge 3)
+  file(READ ${OUT}/stopped_merged/summary.md merged_summary)
+  math(EXPR unplayed "400 - ${stopped_count}")
+  expect_has("${merged_summary}" "**Incomplete: ${stopped_count} of the plan's 400 runs; ${unplayed} missing: "
+             "the summary of the stopped batch merged")
+  expect_has("${merged_summary}" "**Stopped by SIGINT after ${stopped_count} of 400 runs"
+             "the summary of the stopped batch merged")
+  expect_has("${merged_summary}" "## Missing runs" "the summary of the stopped batch merged")
+
+  # A shard stopped by a scheduler's SIGTERM (sent to every process of the job) says whose runs are missing.
+  execute_process(COMMAND bash -c "set -m; \"$0\" \"$@\" & pid=$!; sleep 3; kill -TERM -- -$pid; wait $pid"
+                          ${BIN} batch --level 2 --runs 800 --shard 2/2 --jobs 2 --no-plots
+                          --levels ${OUT}/levels_of_the_stopped_batch --out ${OUT}/stopped_shard
+                  RESULT_VARIABLE term_rc OUTPUT_VARIABLE term_out ERROR_VARIABLE term_err TIMEOUT 120)
+  expect_rc(term 143)
+  read_rows(${OUT}/stopped_shard/runs.csv shard_rows)
+  list(LENGTH shard_rows shard_count)
+  barricade(shard_merge batch merge ${OUT}/stopped_shard --out ${OUT}/stopped_shard_merged --no-plots)
+  expect_rc(shard_merge 3)
+  math(EXPR unplayed "400 - ${shard_count}")
+  math(EXPR missing "800 - ${shard_count}")
+  foreach(line "Incomplete: ${shard_count} of the plan's 800 runs; ${missing} missing: "
+               "shard 1/2 (400 runs) not among the folders merged; ${unplayed} runs of the shards merged never finished"
+               "Shard 2/2: stopped by SIGTERM after ${shard_count} of 400 runs")
+    expect_has("${shard_merge_err}" "${line}" "the log of a merge of a stopped shard")
+  endforeach()
+elseif(PART STREQUAL "merge_names_gaps_refuses_overlaps")
+  set(work --level 0 --runs 8 ${LEVELS} --no-plots --jobs 1)
+  # What a stepped array did with the old script: tasks 1, 3, 5, 7 asked for shards 1, 3, 5 and 7 of 4.
+  foreach(k 1 3 5 7)
+    barricade(shard batch ${work} --shard ${k}/4 --out ${OUT}/shard-${k})
+    if(k LESS_EQUAL 4)
+      expect_rc(shard 0)
+    else()
+      expect_rc(shard 2)
+    endif()
+  endforeach()
+  barricade(gap batch merge ${OUT}/shard-1 ${OUT}/shard-3 --out ${OUT}/gap)
+  expect_rc(gap 3)
+  expect_has("${gap_err}" "Incomplete: 4 of the plan's 8 runs; 4 missing: shards 2/4 and 4/4 (4 runs) not among the folders merged"
+             "the merge's log")
+  file(READ ${OUT}/gap/summary.md summary)
+  expect_has("${summary}" "**Incomplete: 4 of the plan's 8 runs;" "the summary of a merge with a gap")
+  expect_has("${summary}" "| Level1 | defaults | 4 | 2, 4, …, 8 |" "the missing runs of a merge with a gap")
+  file(READ ${OUT}/gap/plan.json plan)
+  expect_has("${plan}" "\"shards\": [\n    1,\n    3\n  ]" "the merged plan.json")
+
+  # The same shard twice (a task run again, or an array numbered wrongly): refused, nothing written.
+  file(COPY ${OUT}/shard-1/ DESTINATION ${OUT}/shard-1-again)
+  barricade(overlap batch merge ${OUT}/shard-1 ${OUT}/shard-3 ${OUT}/shard-1-again --out ${OUT}/overlap)
+  expect_rc(overlap 2)
+  expect_has("${overlap_err}" "shard 1/4 is in both ${OUT}/shard-1 and ${OUT}/shard-1-again" "the merge's error")
+  if(EXISTS ${OUT}/overlap)
+    message(FATAL_ERROR "a merge of overlapping shards wrote a report")
+  endif()
+
+  # Shards of another split of the same work.
+  barricade(other batch ${work} --shard 2/3 --out ${OUT}/other-split)
+  expect_rc(other 0)
+  barricade(mixed batch merge ${OUT}/shard-1 ${OUT}/other-split)
+  expect_rc(mixed 2)
+  expect_has("${mixed_err}" "${OUT}/other-split is a slice of another plan than ${OUT}/shard-1" "the merge's error")
+
+  # A folder that does not say which runs it was asked for cannot be checked.
+  file(COPY ${OUT}/shard-3/ DESTINATION ${OUT}/no-plan)
+  file(REMOVE ${OUT}/no-plan/plan.json)
+  barricade(unplanned batch merge ${OUT}/shard-1 ${OUT}/no-plan)
+  expect_rc(unplanned 2)
+  expect_has("${unplanned_err}" "no-plan/plan.json: cannot read it" "the merge's error")
+
+  # The two missing shards make the plan whole, in any order, with a merge of merges too.
+  foreach(k 2 4)
+    barricade(shard batch ${work} --shard ${k}/4 --out ${OUT}/shard-${k})
+    expect_rc(shard 0)
+  endforeach()
+  barricade(whole batch merge ${OUT}/shard-4 ${OUT}/gap ${OUT}/shard-2 --out ${OUT}/whole)
+  expect_rc(whole 0)
+  expect_has("${whole_err}" "8 runs from 3 folder(s)" "the merge's log")
+  file(READ ${OUT}/whole/summary.md summary)
+  if(summary MATCHES "Incomplete|Missing runs")
+    message(FATAL_ERROR "a whole plan merged is reported incomplete:\n${summary}")
   endif()
 else()
   message(FATAL_ERROR "unknown PART ${PART}")
