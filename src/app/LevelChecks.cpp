@@ -7,10 +7,12 @@
 
 #include "GameClasses.h"
 #include "app/Framing.h"
+#include "app/WallReach.h"
 #include "board/Board.h"
 #include "board/BoardLines.h"
 #include "board/Dot.h"
 #include "board/WeaponKinds.h"
+#include "horde/WallColliders.h"
 #include "horde/ZombieSpawner.h"
 #include "level/GameManager.h"
 #include "platform/Animator.h"
@@ -22,6 +24,8 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSettings.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace bc {
 
@@ -55,10 +59,10 @@ class Report {
   LevelFindings& findings_;
 };
 
-std::string Point(const Vec3& p, bool withY = true) {
+std::string Point(const Vec3& p, bool withY = true, int decimals = 1) {
   std::ostringstream s;
   s.setf(std::ios::fixed);
-  s.precision(1);
+  s.precision(decimals);
   s << "(" << p.x << ", ";
   if (withY) s << p.y << ", ";
   s << p.z << ")";
@@ -242,6 +246,89 @@ void CheckSpawner(const ZombieSpawner& s, ReachProbe& probe, Report& report) {
                    " not on walkable ground: " + offPoints + " (move the spawner or shrink the disc)");
 }
 
+const ComponentDesc* FindComponent(const ObjectDesc& d, const char* cls) {
+  for (const ComponentDesc& c : d.components)
+    if (c.cls && c.cls->name == cls) return &c;
+  return nullptr;
+}
+
+// ---- Spawners: can the horde touch the wall from its wall points? ---------------------------
+
+std::string Metres(float m) {
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(2);
+  s << m << " m";
+  return s.str();
+}
+
+/// Wall points stand where a zombie that has come to rest by them touches the wall with its reach
+/// trigger: not out on open ground, where it can stand beside or past its point and turn to face
+/// it, and near enough that its reach spans the gap the ground and its stopping distance leave.
+class WallPointReview {
+ public:
+  WallPointReview(const Engine& engine, Report& report)
+      : walls_(WallColliders(engine)), physics_(engine.FindSystem<PhysicsWorld>()),
+        navigation_(engine.FindSystem<Navigation>()), report_(report) {}
+
+  void Check(const ZombieSpawner& s) {
+    const Template* zombie = s.zombies_1;
+    if (walls_.empty() || !physics_ || !zombie || !FindComponent(zombie->root, "Zombies")) return;
+    for (std::size_t k = 0; k < s.randomTargets.size(); ++k)
+      if (const SceneObject* point = s.randomTargets[k].Get()) CheckPoint(s, *zombie, k, *point);
+  }
+
+ private:
+  void CheckPoint(const ZombieSpawner& s, const Template& zombie, std::size_t k, const SceneObject& point) {
+    const Vec3 at = point.GetTransform().Position();
+    const Collider* wall = NearestWall(walls_, at);
+    const std::optional<ZombieReach> reach = ReachOf(zombie, s.GetTransform().LossyScale(), *wall, physics_->Settings());
+    if (!reach) {
+      ReportNoReach(zombie, *wall);
+      return;
+    }
+    const WallPointPlace place = MeasurePlace(*wall, at, [this](const Vec3& p, Vec3& out) {
+      return navigation_ && navigation_->NearestPoint(p, out);
+    });
+    const WallPointFault fault = JudgePlace(place, *reach, EdgeTolerance());
+    const std::string field = "randomTargets[" + std::to_string(k) + "]";
+    const std::string which = "wall point " + point.Path() + " at " + Point(at);
+    if (fault.outOnGround > 0.0f)
+      report_.Add(s, "ZombieSpawner", field,
+                  which + " stands " + Metres(fault.outOnGround) + " out on open ground before the wall " +
+                      wall->Object()->Path() + ", where a " + zombie.name +
+                      " may come to rest beside or past it and face away from the wall; move it " +
+                      Metres(fault.outOnGround) + " towards the wall, to " +
+                      Point(at + place.towardsWall * fault.outOnGround, true, 2));
+    if (fault.reachShortBy > 0.0f)
+      report_.Add(s, "ZombieSpawner", field,
+                  which + ": the walkable ground ends " + Metres(place.closestApproach) + " off the wall " +
+                      wall->Object()->Path() + " and a " + zombie.name + " stops up to " +
+                      Metres(reach->stoppingDistance) + " short of that: its reach trigger ends " +
+                      Metres(reach->ahead) + " ahead of it, " + Metres(fault.reachShortBy) +
+                      " short of the wall; lengthen the trigger or shorten the stopping distance");
+  }
+
+  /// Half a cell of the navigation mesh: its edges are drawn on that grid.
+  float EdgeTolerance() const { return navigation_ ? navigation_->Settings().cellSize * 0.5f : 0.0f; }
+
+  /// Once per template: no wall point helps a zombie that has nothing to touch the wall with. One
+  /// without an agent stands where it is cloned, which is no matter of its wall points.
+  void ReportNoReach(const Template& zombie, const Collider& wall) {
+    const ComponentDesc* agent = FindComponent(zombie.root, "NavAgent");
+    if (!agent || !agent->enabled || !noReach_.insert(&zombie).second) return;
+    report_.AddAt(zombie.file, "/templates/" + zombie.name,
+                  "no trigger collider on the zombie's root meets the wall's layer " + Quoted(wall.layer) +
+                      ", so it never touches the wall " + wall.Object()->Path() + " and its wave is never beaten");
+  }
+
+  std::vector<const Collider*> walls_;
+  const PhysicsWorld* physics_;
+  const Navigation* navigation_;
+  Report& report_;
+  std::set<const Template*> noReach_;
+};
+
 // ---- The level as a whole ----------------------------------------------------------------
 
 /// A level (a scene with a controller or a horde) needs one board, and one controller at most.
@@ -264,12 +351,6 @@ void CheckLevelParts(const Engine& engine, Report& report) {
     if (!(gm->finishLineSpeed > 0.0f))
       report.Add(*gm, "GameManager", "finishLineSpeed",
                  "must be above 0: the finish line never reaches its mark, so the level never ends");
-}
-
-const ComponentDesc* FindComponent(const ObjectDesc& d, const char* cls) {
-  for (const ComponentDesc& c : d.components)
-    if (c.cls && c.cls->name == cls) return &c;
-  return nullptr;
 }
 
 /// Attack clips 1 ... totalNoAnimations: each needs its state "Attack<k>" on the Animator of the
@@ -373,6 +454,8 @@ LevelFindings ReviewLevel(const SceneDesc& scene) {
   for (const Button* b : engine.FindAll<Button>(true)) CheckButton(*b, report);
 
   const std::vector<ZombieSpawner*> spawners = engine.FindAll<ZombieSpawner>(true);
+  WallPointReview wallPoints(engine, report);
+  for (const ZombieSpawner* s : spawners) wallPoints.Check(*s);
   if (!spawners.empty()) {
     HideScene(engine.Roots());
     ReachProbe probe(engine);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "horde/RagdollChecking.h"
+#include "horde/WallColliders.h"
 #include "horde/WallHealth.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -45,10 +46,16 @@ void Zombies::Chase() {
   const SceneObject* wallPoint = target.Get();
   NavAgent* walker = agent.Get();
   if (!wallPoint || !walker) return;
-  const Vec3 goal = wallPoint->GetTransform().Position();
-  const float d = Distance(goal, GetTransform().Position());
-  walker->SetDestination(goal);
-  if (d <= walker->stoppingDistance) FaceTarget();
+  WatchForStall(*walker);
+  if (pressingOn_) {
+    walker->SetDestination(wallGoal_);
+    Face(wallGoal_);
+  } else {
+    const Vec3 goal = wallPoint->GetTransform().Position();
+    const float d = Distance(goal, GetTransform().Position());
+    walker->SetDestination(goal);
+    if (d <= walker->stoppingDistance) FaceTarget();
+  }
   if (attack) {
     walker->isStopped = true;
     return;
@@ -57,15 +64,44 @@ void Zombies::Chase() {
   if (Animator* a = anim.Get()) a->SetTrigger(kWalkTrigger);
 }
 
-// Standing on the wall point (or right below it) gives no direction: keep the current facing
-// rather than snapping to the world's forward.
-void Zombies::FaceTarget() {
+void Zombies::FaceTarget() { Face(target->GetTransform().Position()); }
+
+// Standing on the point (or right below it) gives no direction: keep the current facing rather
+// than snapping to the world's forward.
+void Zombies::Face(const Vec3& point) {
   Transform& self = GetTransform();
-  const Vec3 dir = Normalize(target->GetTransform().Position() - self.Position());
+  const Vec3 dir = Normalize(point - self.Position());
   const Vec3 flat(dir.x, 0.0f, dir.z);
   if (flat.x == 0.0f && flat.z == 0.0f) return;
   const Quat want = LookRotation(flat, kUp);
   self.SetRotation(Slerp(self.Rotation(), want, GetEngine().DeltaTime() * kTurnRate));
+}
+
+// A zombie at rest that does not touch the wall would stand there for ever, and its wave could
+// never be beaten: beside its wall point facing sideways, or stopped short behind another zombie.
+// After a while at rest it presses on to the wall. An agent outside the crowd never set off.
+void Zombies::WatchForStall(NavAgent& walker) {
+  const bool atRest = walker.IsOnNavMesh() && walker.HasDestination() && !walker.HasPath() && !walker.PathPending();
+  if (attack || !atRest) {
+    restingFor_ = 0.0f;
+    return;
+  }
+  restingFor_ += GetEngine().DeltaTime();
+  if (restingFor_ < kPressOnAfter) return;
+  restingFor_ = 0.0f;
+  PressOn(walker);
+}
+
+// To the nearest point of the nearest wall, on a fresh path even when it pressed there before:
+// the zombie that stood in its way may have gone.
+void Zombies::PressOn(NavAgent& walker) {
+  const Vec3 here = GetTransform().Position();
+  const Collider* wall = NearestWall(WallColliders(GetEngine()), here);
+  if (!wall) return;
+  GroundDistance(*wall, here, &wallGoal_);
+  pressingOn_ = true;
+  walker.ResetPath();
+  walker.SetDestination(wallGoal_);
 }
 
 void Zombies::OnTriggerStay(Collider& other) {

@@ -15,11 +15,14 @@ class WallHealth;
 
 /// A zombie: walks its navigation agent to the wall point `target` and, while its trigger volume
 /// touches the wall, stops and takes the wall's health off in every physics step, playing one of
-/// `totalNoAnimations` attack clips. Its animated body is the object's first child.
+/// `totalNoAnimations` attack clips. One that has come to rest out of reach presses on to the
+/// wall. Its animated body is the object's first child.
 class Zombies : public Behaviour {
  public:
   /// Share of the remaining angle to the target closed per second of frame time.
   static constexpr float kTurnRate = 5.0f;
+  /// Seconds a zombie stands at rest without touching the wall before it presses on to the wall.
+  static constexpr float kPressOnAfter = 1.0f;
 
   Ref<SceneObject> target;    ///< the wall point, set by the spawner
   Ref<NavAgent> agent;
@@ -41,14 +44,25 @@ class Zombies : public Behaviour {
   /// Draws an attack clip 1 … totalNoAnimations and starts it.
   void RandomAttackAnimations();
 
+  /// Pressing on: it stood at rest without touching the wall, so it walks to the wall's nearest
+  /// point and faces the wall (for the rest of its life) instead of its wall point.
+  bool PressingOn() const { return pressingOn_; }
+
   static void Describe(ClassBuilder<Zombies>& c);
 
  private:
   void Chase();
   void FaceTarget();
+  void Face(const Vec3& point);
+  void WatchForStall(NavAgent& walker);
+  void PressOn(NavAgent& walker);
   void BeatOn(WallHealth& wall);
   void StopAttacking();
   bool IsHit() const;
+
+  float restingFor_ = 0.0f;  // seconds at rest without touching the wall
+  bool pressingOn_ = false;
+  Vec3 wallGoal_{0.0f};      // the wall's point it presses on to
 };
 
 }  // namespace bc

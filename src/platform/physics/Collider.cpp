@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/Engine.h"
@@ -34,6 +35,34 @@ void Collider::Describe(ClassBuilder<Collider>& c) {
 }
 
 PhysicsWorld* Collider::World() const { return GetEngine().FindSystem<PhysicsWorld>(); }
+
+// The same extents as the physics shapes: a sphere grows with the largest scale, a capsule's
+// radius with its object's x and z and its height with y.
+Vec3 Collider::ClosestPoint(const Vec3& point) const {
+  const Transform& t = GetTransform();
+  const Vec3 s = glm::abs(t.LossyScale());
+  const Vec3 centre = t.TransformPoint(center);
+  const Quat rotation = t.Rotation();
+  const Vec3 local = glm::inverse(rotation) * (point - centre);
+  Vec3 nearest = local;
+  switch (shape) {
+    case ColliderShape::box:
+      nearest = glm::clamp(local, -size * s * 0.5f, size * s * 0.5f);
+      break;
+    case ColliderShape::sphere:
+    case ColliderShape::capsule: {
+      const bool capsule = shape == ColliderShape::capsule;
+      const float r = radius * (capsule ? std::max(s.x, s.z) : std::max({s.x, s.y, s.z}));
+      const float halfSpine = capsule ? std::max(0.0f, height * s.y * 0.5f - r) : 0.0f;
+      const Vec3 spine(0.0f, std::clamp(local.y, -halfSpine, halfSpine), 0.0f);
+      const Vec3 out = local - spine;
+      const float length = glm::length(out);
+      if (length > r) nearest = spine + out * (r / length);
+      break;
+    }
+  }
+  return centre + rotation * nearest;
+}
 
 RigidBody* Collider::AttachedRigidBody() const {
   RigidBody* body = Object()->GetComponent<RigidBody>();

@@ -32,6 +32,9 @@ class Collider : public Component {
 
   /// The enabled rigid body on the same object, or nullptr.
   RigidBody* AttachedRigidBody() const;
+  /// The point of the collider's volume nearest `point` (world space, the object's scale
+  /// included, shaped as the physics builds it): `point` itself when it lies inside.
+  Vec3 ClosestPoint(const Vec3& point) const;
   /// Creation order among all colliders; the sphere query returns colliders in this order.
   std::uint64_t Serial() const { return serial_; }
 

@@ -155,5 +155,57 @@ TEST_F(PhysicsScene, RayStopsAtItsLengthAndCanSkipTriggers) {
   EXPECT_FALSE(world->Raycast({Vec3(0.0f), kForward}, 1.0f));
 }
 
+// ---- The nearest point of a collider -------------------------------------------------------
+
+struct NearestCase {
+  const char* name;
+  ColliderShape shape;
+  Vec3 size;      // box: size; sphere and capsule: (radius, height, 0)
+  Vec3 centre;
+  float turn;     // degrees about y
+  Vec3 scale;
+  Vec3 from;
+  Vec3 nearest;
+};
+
+class NearestPoint : public PhysicsScene, public ::testing::WithParamInterface<NearestCase> {};
+
+// The answer is the point the physics itself takes for the surface: a small sphere there touches
+// the collider, one a little further out along the same line does not.
+TEST_P(NearestPoint, LiesOnTheSurfaceThePhysicsBuilds) {
+  const NearestCase& c = GetParam();
+  SceneObject* o = nullptr;
+  switch (c.shape) {
+    case ColliderShape::box: o = Box("Wall", Vec3(0.0f), c.size); break;
+    case ColliderShape::sphere: o = Sphere("Ball", Vec3(0.0f), c.size.x); break;
+    case ColliderShape::capsule: o = Capsule("Pole", Vec3(0.0f), c.size.x, c.size.y); break;
+  }
+  Collider& collider = *o->GetComponent<Collider>();
+  collider.center = c.centre;
+  o->GetTransform().SetRotation(EulerDegrees(0.0f, c.turn, 0.0f));
+  o->GetTransform().SetLocalScale(c.scale);
+  const Vec3 got = collider.ClosestPoint(c.from);
+  EXPECT_NEAR(Distance(got, c.nearest), 0.0f, 1e-4f) << got.x << " " << got.y << " " << got.z;
+  if (Distance(c.from, c.nearest) < 1e-4f) return;  // inside
+  const Vec3 outward = Normalize(c.from - got);
+  EXPECT_EQ(world->OverlapSphere(got - outward * 0.02f, 0.01f).size(), 1u);
+  EXPECT_TRUE(world->OverlapSphere(got + outward * 0.05f, 0.02f).empty());
+}
+
+const NearestCase kNearestCases[] = {
+    {"BoxInFrontOfAFace", ColliderShape::box, Vec3(10, 2, 0.6f), Vec3(0, 1, 0), 0, Vec3(1), Vec3(2, 1, 3), Vec3(2, 1, 0.3f)},
+    {"BoxPastItsEnd", ColliderShape::box, Vec3(10, 2, 0.6f), Vec3(0, 1, 0), 0, Vec3(1), Vec3(8, 1, 3), Vec3(5, 1, 0.3f)},
+    {"BoxBelowItsBottom", ColliderShape::box, Vec3(10, 2, 0.6f), Vec3(0, 1, 0), 0, Vec3(1), Vec3(1, -2, 0), Vec3(1, 0, 0)},
+    {"TurnedBox", ColliderShape::box, Vec3(10, 2, 0.6f), Vec3(0), 90, Vec3(1), Vec3(3, 0, 2), Vec3(0.3f, 0, 2)},
+    {"ScaledBox", ColliderShape::box, Vec3(1), Vec3(0), 0, Vec3(4, 1, 1), Vec3(3, 0, 0), Vec3(2, 0, 0)},
+    {"BoxWithItsCentreAhead", ColliderShape::box, Vec3(1), Vec3(0, 0, 2), 90, Vec3(1), Vec3(5, 0, 0), Vec3(2.5f, 0, 0)},
+    {"InsideABox", ColliderShape::box, Vec3(10, 2, 0.6f), Vec3(0), 0, Vec3(1), Vec3(1, 0.5f, 0.1f), Vec3(1, 0.5f, 0.1f)},
+    {"ScaledSphere", ColliderShape::sphere, Vec3(0.5f, 0, 0), Vec3(0), 0, Vec3(1, 2, 1), Vec3(0, 0, 3), Vec3(0, 0, 1)},
+    {"BesideACapsule", ColliderShape::capsule, Vec3(0.3f, 1.8f, 0), Vec3(0), 0, Vec3(1), Vec3(2, 0.2f, 0), Vec3(0.3f, 0.2f, 0)},
+    {"AboveACapsule", ColliderShape::capsule, Vec3(0.3f, 1.8f, 0), Vec3(0), 0, Vec3(1), Vec3(0, 5, 0), Vec3(0, 0.9f, 0)},
+};
+INSTANTIATE_TEST_SUITE_P(Physics, NearestPoint, ::testing::ValuesIn(kNearestCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace bc::test
