@@ -238,7 +238,8 @@ std::optional<SaveData> SaveFromJson(const std::string& text, std::string& error
 }
 
 LevelRecord BestOf(const LevelRecord& a, const LevelRecord& b) {
-  return InRange(LevelRecord{a.won || b.won, std::max(a.bestStars, b.bestStars), std::max(a.bestWallHealth, b.bestWallHealth)});
+  return InRange(LevelRecord{a.won || b.won, std::max(a.bestStars, b.bestStars),
+                             std::max(a.bestWallHealth, b.bestWallHealth)});
 }
 
 Settings MergeSettings(const Settings& base, const Settings& ours, const Settings& theirs) {
@@ -292,12 +293,14 @@ std::optional<SaveData> SaveFile::ReadFile() {
 }
 
 void SaveFile::SetAside(const std::string& problem) {
-  const std::string what = "save file " + path_ + " " + (problem == "cannot be read" ? problem : "is damaged (" + problem + ")");
+  const std::string what =
+      "save file " + path_ + " " + (problem == "cannot be read" ? problem : "is damaged (" + problem + ")");
   setAside_ = FreeName(path_ + ".bad-" + TimeStamp());
   std::error_code ec;
   fs::rename(path_, setAside_, ec);
   if (ec) {
-    notice_ = what + " and cannot be moved aside (" + ec.message() + "); playing without saving, the file is left as it is";
+    notice_ = what + " and cannot be moved aside (" + ec.message() +
+              "); playing without saving, the file is left as it is";
     setAside_.clear();
     writes_ = false;
     return;

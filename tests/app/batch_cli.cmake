@@ -186,7 +186,8 @@ elseif(PART STREQUAL "refusals_crashes_and_undecided")
     list(GET case 3 what)
     set(crash crash-${jobs}-${last}-${dying})
     execute_process(COMMAND ${CMAKE_COMMAND} -E env BARRICADE_BATCH_CRASH_SEED=${dying}
-                            ${BIN} batch --level 0 --seeds 1..${last} --jobs ${jobs} ${LEVELS} --out ${OUT}/${crash} --no-plots
+                            ${BIN} batch --level 0 --seeds 1..${last} --jobs ${jobs} ${LEVELS}
+                            --out ${OUT}/${crash} --no-plots
                     RESULT_VARIABLE crash_rc OUTPUT_VARIABLE crash_out ERROR_VARIABLE crash_err TIMEOUT 120)
     expect_rc(crash 1)
     string(REPLACE "," ";" dying_seeds "${dying}")
@@ -200,7 +201,8 @@ elseif(PART STREQUAL "refusals_crashes_and_undecided")
       math(EXPR k "${seed} - 1")
       list(GET rows ${k} row)
       if(seed IN_LIST dying_seeds)
-        expect_has("${crash_err}" "replay it alone: barricade run --level 0 --levels ${SRC}/levels --seed ${seed} " "${what}: stderr")
+        expect_has("${crash_err}" "replay it alone: barricade run --level 0 --levels ${SRC}/levels --seed ${seed} "
+                   "${what}: stderr")
         set(outcome crashed)
       else()
         set(outcome "(won|lost)")

@@ -169,11 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Expected(LevelRecord{true, 0, -1.0f}, {0.8f, 0.5f, true})},
         FieldCase{"settingNotAFlag", SaveText(R"({"won": true})", R"({"musicVolume": 0.3, "mute": "yes"})"),
                   Expected(LevelRecord{true, 0, -1.0f}, {0.8f, 0.3f, false})},
-        FieldCase{"gameSpeedBeyondAnInt", SaveText(R"({"won": true})", R"({"gameSpeed": 1e300, "musicVolume": 0.3, "mute": true})"),
+        FieldCase{"gameSpeedBeyondAnInt",
+                  SaveText(R"({"won": true})", R"({"gameSpeed": 1e300, "musicVolume": 0.3, "mute": true})"),
                   Expected(LevelRecord{true, 0, -1.0f}, {0.8f, 0.3f, true, 2})},
-        FieldCase{"gameSpeedNull", SaveText(R"({"won": true})", R"({"gameSpeed": null, "musicVolume": 0.3, "mute": true})"),
+        FieldCase{"gameSpeedNull",
+                  SaveText(R"({"won": true})", R"({"gameSpeed": null, "musicVolume": 0.3, "mute": true})"),
                   Expected(LevelRecord{true, 0, -1.0f})},
-        FieldCase{"settingsNotAnObject", SaveText(R"({"won": true})", "true"), Expected(LevelRecord{true, 0, -1.0f}, {})},
+        FieldCase{"settingsNotAnObject", SaveText(R"({"won": true})", "true"),
+                  Expected(LevelRecord{true, 0, -1.0f}, {})},
         FieldCase{"levelsNotAnObject", R"({"version": 1, "levels": [1], "settings": {"musicVolume": 0.3}})",
                   [] {
                     SaveData save;
@@ -357,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SaveData& s) { s.levels["Level1"] = {true, 1, 80.0f}; },
                   [](SaveData& s) { s.levels["Level1"] = {true, 3, 80.0f}; }},
         MergeCase{"aWinOverAnUnwonRecord", [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; },
-                  [](SaveData& s) { s.levels["Level2"] = {}; }, [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; }},
+                  [](SaveData& s) { s.levels["Level2"] = {}; },
+                  [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; }},
         MergeCase{"settingsOfTheGameThatChangedThem", [](SaveData& s) { s.settings.musicVolume = 0.2f; },
                   [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; },
                   [](SaveData& s) {
