@@ -20,6 +20,7 @@ struct WorkerPool::Worker {
   int fromWorker = -1;  // its standard output
   std::string received;
   std::optional<std::size_t> job;  // index into the jobs of the run, while it plays one
+  int answered = 0;                // runs it played to the end
 };
 
 WorkerPool::WorkerPool(std::string program, std::vector<std::string> arguments, int workers)
@@ -98,6 +99,14 @@ bool WorkerPool::Run(const std::vector<BatchJob>& jobs, const std::function<void
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(workers_), jobs.size());
   std::vector<Worker> workers(count);
   std::size_t next = 0, finished = 0;
+  std::deque<std::size_t> handBack;  // runs that a worker ended before taking, first in line
+  const auto pending = [&] { return !handBack.empty() || next < jobs.size(); };
+  const auto nextRun = [&] {
+    if (handBack.empty()) return next++;
+    const std::size_t run = handBack.front();
+    handBack.pop_front();
+    return run;
+  };
   bool ok = true;
   for (Worker& w : workers)
     if (!Start(w, error)) ok = false;
@@ -111,15 +120,18 @@ bool WorkerPool::Run(const std::vector<BatchJob>& jobs, const std::function<void
     ++finished;
     done(r);
   };
+  // A worker whose input is closed when it is handed a run ended between runs, so the run never
+  // started: a new worker takes it. One that ends before it played any run cannot play at all,
+  // and the run counts as crashed (rather than starting workers without end).
   const auto give = [&](Worker& w) {
-    while (next < jobs.size() && !w.job && w.pid > 0) {
-      w.job = next++;
-      if (!WriteAll(w.toWorker, EncodeJob(jobs[*w.job]) + "\n")) {
-        crash(w, "the worker process ended before taking the run");
-        Stop(w);
-        std::string restartError;
-        if (!Start(w, restartError)) error = restartError;
-      }
+    while (pending() && !w.job && w.pid > 0) {
+      w.job = nextRun();
+      if (WriteAll(w.toWorker, EncodeJob(jobs[*w.job]) + "\n")) break;
+      if (w.answered == 0) crash(w, "the worker process ended before taking its first run");
+      else handBack.push_front(*w.job);
+      Stop(w);
+      std::string restartError;
+      if (pending() && !Start(w, restartError)) error = restartError;
     }
   };
 
@@ -140,6 +152,7 @@ bool WorkerPool::Run(const std::vector<BatchJob>& jobs, const std::function<void
       }
     }
     if (watched.empty()) {
+      if (finished == jobs.size()) break;  // the last run crashed as it was handed out
       if (error.empty()) error = "no worker process could be started";
       ok = false;
       break;
@@ -166,7 +179,7 @@ bool WorkerPool::Run(const std::vector<BatchJob>& jobs, const std::function<void
         crash(w, WIFSIGNALED(status) ? std::string("the worker process was killed by signal ") +
                                            std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")"
                                      : "the worker process exited with code " + std::to_string(WEXITSTATUS(status)));
-        if (next < jobs.size()) {
+        if (pending()) {
           std::string restartError;
           if (!Start(w, restartError)) error = restartError;
         }
@@ -185,6 +198,7 @@ bool WorkerPool::Run(const std::vector<BatchJob>& jobs, const std::function<void
         }
         r.id = jobs[*w.job].id;
         w.job.reset();
+        ++w.answered;
         ++finished;
         done(r);
       }

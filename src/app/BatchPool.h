@@ -16,8 +16,9 @@ class WorkerPool {
   WorkerPool(std::string program, std::vector<std::string> arguments, int workers);
 
   /// Plays every job, calling `done` with each result as it comes (in the order they end). A
-  /// worker that dies yields a crashed result for its job and is replaced. False (with the
-  /// reason in `error`) only when no worker can be started at all.
+  /// worker that dies while it plays a job yields a crashed result for that job and is replaced;
+  /// one that ended between jobs is replaced and the job it could not be handed goes to the new
+  /// one. False (with the reason in `error`) only when no worker can be started at all.
   ///
   /// `stop` is asked whenever a result comes or a signal wakes the pool; once it answers yes,
   /// no run is handed out any more, the runs under way are abandoned (their workers killed) and

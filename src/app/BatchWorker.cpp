@@ -33,11 +33,25 @@ class WallSampler : public EngineObserver {
   double next_ = 0.0;
 };
 
-/// A test hook: a worker asked to play this seed dies as a crashing run would.
+/// A test hook: a worker asked to play one of these seeds (BARRICADE_BATCH_CRASH_SEED=2, or a
+/// list: 2,5) dies in the middle of the run.
 bool ShouldCrash(std::uint64_t seed) {
-  const char* crashSeed = std::getenv("BARRICADE_BATCH_CRASH_SEED");
-  return crashSeed && std::to_string(seed) == crashSeed;
+  const char* crashSeeds = std::getenv("BARRICADE_BATCH_CRASH_SEED");
+  if (!crashSeeds) return false;
+  std::istringstream list(crashSeeds);
+  for (std::string one; std::getline(list, one, ',');)
+    if (one == std::to_string(seed)) return true;
+  return false;
 }
+
+/// Kills its own process a second of game time into the run, as a SIGKILL from outside would:
+/// no answer, no flush, the run's engine in the middle of its work.
+class DieMidRun : public EngineObserver {
+ public:
+  void OnFrameEnd(Engine& engine) override {
+    if (engine.Now() >= 1.0) ::kill(::getpid(), SIGKILL);
+  }
+};
 
 }  // namespace
 
@@ -121,6 +135,8 @@ BatchResult PlayJob(const BatchJob& job, const std::string& levelsDir) {
   options.overrides = job.overrides;
   WallSampler sampler(result.wallSamples);
   if (job.sampleWall) options.observers.push_back(&sampler);
+  DieMidRun crash;
+  if (ShouldCrash(job.seed)) options.observers.push_back(&crash);
 
   const auto start = std::chrono::steady_clock::now();
   std::ostringstream errors;
@@ -154,7 +170,6 @@ int RunBatchWorker(const std::string& levelsDir, std::istream& in, std::ostream&
       result.crashed = true;
       result.error = error;
     } else {
-      if (ShouldCrash(job.seed)) ::kill(::getpid(), SIGKILL);
       result = PlayJob(job, levelsDir);
     }
     out << EncodeResult(result) << std::endl;  // flushed: the batch waits for this line

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "GameClasses.h"
@@ -172,13 +173,13 @@ class WindowRun {
 
   /// The save, the screens around the level, and the sound (silent without an audio device).
   void StartShell(const SceneList& list) {
-    if (!save_.Notice().empty()) err_ << save_.Notice() << "\n";
+    if (const std::string notice = save_.TakeNotice(); !notice.empty()) err_ << notice << "\n";
     scenes_ = list;
     shell_ = std::make_unique<GameShell>(save_, scenes_);
     shell_->Attach(engine_);
     engine_.AddObserver(&effects_);
     if (audio_.Open(err_)) {
-      audio_.Apply(shell_->GetSettings());
+      FollowSettings();
       audio_.StartMusic();
     }
   }
@@ -209,12 +210,20 @@ class WindowRun {
         break;
       case ShellAction::Kind::quit: quit_ = true; break;
       case ShellAction::Kind::settingsChanged:
-        audio_.Apply(shell_->GetSettings());
         shell_->WriteSave(err_);
+        FollowSettings();
         break;
       case ShellAction::Kind::resume:
       case ShellAction::Kind::none: break;
     }
+  }
+
+  /// Sound follows the settings, whether the player changed them here or another game sharing
+  /// the save did (a write takes in that game's changes).
+  void FollowSettings() {
+    if (appliedSettings_ == shell_->GetSettings()) return;
+    appliedSettings_ = shell_->GetSettings();
+    audio_.Apply(*appliedSettings_);
   }
 
   bool InMenu() const { return !shell_->Screens().GameRuns(); }
@@ -300,6 +309,7 @@ class WindowRun {
     if (InMenu()) TakeMenuInputs();
     RunGameFrames(std::min(real, kLongestFrame));
     shell_->Update(engine_, err_);
+    FollowSettings();
     const std::vector<CueEvent> cues = shell_->TakeCues();
     audio_.PlayAll(cues);
     ShowDrawnFrame();
@@ -542,6 +552,7 @@ class WindowRun {
   SceneList scenes_;
   std::unique_ptr<GameShell> shell_;
   AudioOut audio_;
+  std::optional<Settings> appliedSettings_;  ///< what the sound was last set to
   SceneEffects effects_;
   std::optional<MenuChoice> menuPress_;
   bool pauseButtonPress_ = false;

@@ -87,7 +87,10 @@ void GameShell::Update(Engine& engine, std::ostream& log) {
 
 void GameShell::WriteSave(std::ostream& log) {
   std::string error;
-  if (save_.Write(error) || writeFailed_) return;
+  const bool written = save_.Write(error);
+  // The file may have been found damaged on the way (another program wrote it meanwhile).
+  if (const std::string notice = save_.TakeNotice(); !notice.empty() && notice != error) log << notice << "\n";
+  if (written || writeFailed_) return;
   writeFailed_ = true;
   log << "barricade: the save was not written: " << error << "\n";
 }

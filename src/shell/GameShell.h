@@ -53,7 +53,8 @@ class GameShell {
   void Update(Engine& engine, std::ostream& log);
   /// The sound cues of the game frames since the last call.
   std::vector<CueEvent> TakeCues() { return cues_.TakeCues(); }
-  /// Writes the save (after a settings change); a failure goes to `log`, once per session.
+  /// Writes the save (after a settings change), merged with what another game sharing it wrote
+  /// meanwhile, so GetSettings() may change too; a failure goes to `log`, once per session.
   void WriteSave(std::ostream& log);
 
   ShellScreens& Screens() { return screens_; }

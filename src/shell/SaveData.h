@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace bc {
 
@@ -36,11 +37,21 @@ struct SaveData {
   bool operator==(const SaveData&) const = default;
 };
 
-/// The save as JSON text (pretty, stable key order).
+/// The save as JSON text (pretty, stable key order). Every number is brought into range first,
+/// and one that is not finite is written as its default: JSON has no infinity.
 std::string SaveToJson(const SaveData& save);
-/// Reads save text; nullopt with the reason in `error` for anything that is not a save of ours.
-/// Values out of range (a volume of 1.5) are brought into range rather than refused.
+/// Reads save text; nullopt with the reason in `error` for a text that is not a save of ours (not
+/// JSON, no version, a newer version). Within a save of ours one bad field resets that field
+/// alone: a number out of range (a volume of 1.5) is brought into range, and a value that is
+/// missing, not finite or of the wrong kind takes its default.
 std::optional<SaveData> SaveFromJson(const std::string& text, std::string& error);
+
+/// The better of two records of one level: won if either was, the most stars and the most wall
+/// health left of either.
+LevelRecord BestOf(const LevelRecord& a, const LevelRecord& b);
+/// Settings merged from two games that started from `base`: each setting as `ours` has it when
+/// we changed it since `base`, else as `theirs` has it.
+Settings MergeSettings(const Settings& base, const Settings& ours, const Settings& theirs);
 
 /// Looks up an environment variable; nullopt when unset. Injected so tests can set the scene.
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
@@ -58,7 +69,8 @@ class SaveFile {
   SaveFile() = default;
   /// Reads `path` now. A missing file starts a fresh save. A file that is not a save of ours is
   /// renamed aside to "<path>.bad-<UTC time>" and a fresh save starts; when it cannot even be
-  /// renamed, writing is turned off for the session so that it is never overwritten.
+  /// renamed, writing is turned off for the session so that it is never overwritten. Temporary
+  /// files that a game killed mid-write left beside the save are removed.
   explicit SaveFile(std::string path);
 
   SaveData& Data() { return data_; }
@@ -66,24 +78,39 @@ class SaveFile {
   /// Where the save lives; empty for a save in memory.
   const std::string& Path() const { return path_; }
   bool Writes() const { return writes_; }
-  /// What happened on reading that the player should hear of (a bad save set aside), once, or
-  /// empty. The caller logs it.
+  /// What happened on reading that the player should hear of (a bad save set aside), or empty.
   const std::string& Notice() const { return notice_; }
+  /// The notice, once: the caller logs it, and a later one (a save found damaged when writing)
+  /// replaces it.
+  std::string TakeNotice() { return std::exchange(notice_, std::string()); }
   /// Where a bad save was put aside, or empty.
   const std::string& SetAsidePath() const { return setAside_; }
 
-  /// Writes the save atomically (temporary file in the same folder, flushed to disk, renamed over
+  /// Writes the save, merged with what another game sharing the file wrote meanwhile: under a
+  /// lock on the save's folder it reads the file again, keeps the best record of every level of
+  /// both and each setting as the game that last changed it has it (Data() becomes that merge),
+  /// and writes it atomically (temporary file in the same folder, flushed to disk, renamed over
   /// the old one). True when written or when this save is not written at all; false with the
   /// reason in `error`.
-  bool Write(std::string& error) const;
+  bool Write(std::string& error);
 
  private:
-  void Read();
+  /// The file's save now; nullopt when there is none or it is damaged (then set aside, or
+  /// writing turned off when it cannot be).
+  std::optional<SaveData> ReadFile();
+  /// Renames a damaged file aside, or turns writing off when it cannot be, with the notice.
+  void SetAside(const std::string& problem);
+  /// Takes in what the file holds now: the best of each level, each setting from whichever game
+  /// changed it last.
+  void MergeFrom(const SaveData& onFile);
   friend SaveFile OpenSave(const std::string&, bool, const EnvLookup&);
 
   std::string path_;
   bool writes_ = false;
   SaveData data_;
+  /// The settings as the file last had them for this game (read or written), which tells the
+  /// settings this game changed from those another game changed.
+  Settings fileSettings_;
   std::string notice_;
   std::string setAside_;
 };

@@ -1,12 +1,14 @@
 # `barricade batch` as a designer runs it, on the shipped levels. PART picks one of:
 #   shards_merge_equal_unsharded    two shards merged give the unsharded rows and summary, and rows replay alone
 #   sweep_makes_variants            a sweep over three values is three variants, and each value takes effect
-#   refusals_crashes_and_undecided  bad overrides refused before any run; a crashed and an undecided run reported
+#   refusals_crashes_and_undecided  bad overrides refused before any run; crashed runs (a worker killed
+#                                   mid-run, replaced) and an undecided run reported
 #   array_job_script                scripts/batch-array-job as three tasks of a job array, merged, equals the whole
 #   stop_keeps_finished_runs        Ctrl-C stops the batch: the finished runs reported, no worker left behind;
 #                                   merged, the stopped batches' notes are carried and their unplayed runs named
 #   merge_names_gaps_refuses_overlaps  shards missing from a merge are named (exit 3); a shard given twice is refused
 cmake_policy(SET CMP0007 NEW)  # keep the empty fields of a CSV row when it is split into a list
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(LEVELS --levels ${SRC}/levels)
@@ -185,20 +187,52 @@ elseif(PART STREQUAL "refusals_crashes_and_undecided")
   expect_rc(absent 2)
   expect_has("${absent_err}" "no Board in this level or its templates" "the error of a class the level lacks")
 
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env BARRICADE_BATCH_CRASH_SEED=2
-                          ${BIN} batch --level 0 --seeds 1..3 --jobs 2 ${LEVELS} --out ${OUT}/crash --no-plots
-                  RESULT_VARIABLE crash_rc OUTPUT_VARIABLE crash_out ERROR_VARIABLE crash_err)
-  expect_rc(crash 1)
-  expect_has("${crash_err}" "replay it alone: barricade run --level 0 --levels ${SRC}/levels --seed 2 " "stderr")
-  read_rows(${OUT}/crash/runs.csv rows)
-  list(LENGTH rows count)
-  list(GET rows 1 crashed)
-  if(NOT count EQUAL 3 OR NOT crashed MATCHES "^Level1,defaults,2,crashed,")
-    message(FATAL_ERROR "expected 3 rows with seed 2 crashed:\n${rows}")
-  endif()
-  file(READ ${OUT}/crash/summary.md summary)
-  expect_has("${summary}" "## Crashed runs" "summary.md")
-  expect_has("${summary}" "| Level1 | defaults | 3 | 2 | 0 | 0 | 1 |" "summary.md")
+  # A worker killed in the middle of a run (BARRICADE_BATCH_CRASH_SEED makes a worker SIGKILL
+  # itself a second into that seed's run): the run is crashed with its replay command, a new
+  # worker takes the dead one's place, and the rest are played.
+  # Each case: workers; last seed; the seeds whose worker dies; what the case shows.
+  foreach(case "2;3;2;a crash beside a live worker"
+               "1;4;2;seeds 3 and 4 are played only if a new worker is started"
+               "1;5;2,4;the new worker dies too and is replaced in turn"
+               "1;3;3;the last run crashes and nothing is left to play")
+    list(GET case 0 jobs)
+    list(GET case 1 last)
+    list(GET case 2 dying)
+    list(GET case 3 what)
+    set(crash crash-${jobs}-${last}-${dying})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env BARRICADE_BATCH_CRASH_SEED=${dying}
+                            ${BIN} batch --level 0 --seeds 1..${last} --jobs ${jobs} ${LEVELS}
+                            --out ${OUT}/${crash} --no-plots
+                    RESULT_VARIABLE crash_rc OUTPUT_VARIABLE crash_out ERROR_VARIABLE crash_err TIMEOUT 120)
+    expect_rc(crash 1)
+    string(REPLACE "," ";" dying_seeds "${dying}")
+    list(LENGTH dying_seeds crashes)
+    read_rows(${OUT}/${crash}/runs.csv rows)
+    list(LENGTH rows count)
+    if(NOT count EQUAL last)
+      message(FATAL_ERROR "${what}: expected ${last} rows, got ${count}:\n${rows}\n${crash_err}")
+    endif()
+    foreach(seed RANGE 1 ${last})
+      math(EXPR k "${seed} - 1")
+      list(GET rows ${k} row)
+      if(seed IN_LIST dying_seeds)
+        expect_has("${crash_err}" "replay it alone: barricade run --level 0 --levels ${SRC}/levels --seed ${seed} "
+                   "${what}: stderr")
+        set(outcome crashed)
+      else()
+        set(outcome "(won|lost)")
+      endif()
+      if(NOT row MATCHES "^Level1,defaults,${seed},${outcome},")
+        message(FATAL_ERROR "${what}: seed ${seed} should be ${outcome}: ${row}\n${crash_err}")
+      endif()
+    endforeach()
+    expect_has("${crash_err}" "batch: ${crashes} run(s) crashed" "${what}: stderr")
+    file(READ ${OUT}/${crash}/summary.md summary)
+    expect_has("${summary}" "## Crashed runs" "${what}: summary.md")
+    if(NOT summary MATCHES "\\| Level1 \\| defaults \\| ${last} \\| [0-9]+ \\| [0-9]+ \\| 0 \\| ${crashes} \\|")
+      message(FATAL_ERROR "${what}: the summary's table does not count ${crashes} crashed of ${last}:\n${summary}")
+    endif()
+  endforeach()
 
   barricade(capped batch --level 0 --runs 2 --jobs 2 ${LEVELS} --max-time 5 --out ${OUT}/capped --no-plots)
   expect_rc(capped 1)

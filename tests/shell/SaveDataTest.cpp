@@ -1,11 +1,20 @@
 #include "shell/SaveData.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "shell/Progress.h"
 
 namespace bc {
 namespace {
@@ -95,11 +104,128 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSave{"empty", "", "not JSON"},
                       BadSave{"array", "[1, 2]", "not a save"},
                       BadSave{"noVersion", R"({"levels": {}})", "not a save"},
-                      BadSave{"newerVersion", R"({"version": 2})", "version 2"},
-                      BadSave{"wrongKindSetting", R"({"version": 1, "settings": {"mute": "yes"}})", "wrong kind"},
-                      BadSave{"wrongKindRecord", R"({"version": 1, "levels": {"Level1": 3}})", "wrong kind"},
-                      BadSave{"levelsNotObject", R"({"version": 1, "levels": [1]})", "wrong kind"},
-                      BadSave{"settingsNotObject", R"({"version": 1, "settings": true})", "wrong kind"}),
+                      BadSave{"newerVersion", R"({"version": 2})", "version 2"}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// One bad field of a save resets that field alone: the other records and settings are kept.
+// Level2 and the settings' "mute" are the good neighbours every row must keep.
+std::string SaveText(const std::string& level1, const std::string& settings = R"({"musicVolume": 0.3, "mute": true})") {
+  return R"({"version": 1, "levels": {"Level1": )" + level1 +
+         R"(, "Level2": {"won": true, "bestStars": 2, "bestWallHealth": 60}}, "settings": )" + settings + "}";
+}
+
+SaveData Expected(std::optional<LevelRecord> level1, Settings settings = {0.8f, 0.3f, true}) {
+  SaveData save;
+  if (level1) save.levels["Level1"] = *level1;
+  save.levels["Level2"] = {true, 2, 60.0f};
+  save.settings = settings;
+  return save;
+}
+
+struct FieldCase {
+  const char* name;
+  std::string text;
+  SaveData expected;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+class BadField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(BadField, ResetsThatFieldAlone) {
+  std::string error;
+  const auto save = SaveFromJson(GetParam().text, error);
+  ASSERT_TRUE(save) << error;
+  EXPECT_EQ(*save, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadField,
+    ::testing::Values(
+        FieldCase{"wallHealthBeyondAFloat", SaveText(R"({"won": true, "bestStars": 9, "bestWallHealth": 1e300})"),
+                  Expected(LevelRecord{true, 3, 100.0f})},
+        // What an earlier version wrote for an infinite wall health.
+        FieldCase{"wallHealthNull", SaveText(R"({"won": true, "bestStars": 3, "bestWallHealth": null})"),
+                  Expected(LevelRecord{true, 3, -1.0f})},
+        FieldCase{"wallHealthNegative", SaveText(R"({"won": true, "bestStars": 2, "bestWallHealth": -5})"),
+                  Expected(LevelRecord{true, 2, -1.0f})},
+        FieldCase{"wallHealthNotANumber", SaveText(R"({"won": true, "bestStars": 2, "bestWallHealth": "full"})"),
+                  Expected(LevelRecord{true, 2, -1.0f})},
+        FieldCase{"starsBeyondAnInt", SaveText(R"({"won": true, "bestStars": 1e300, "bestWallHealth": 50})"),
+                  Expected(LevelRecord{true, 3, 50.0f})},
+        FieldCase{"starsNegative", SaveText(R"({"won": true, "bestStars": -4, "bestWallHealth": 50})"),
+                  Expected(LevelRecord{true, 0, 50.0f})},
+        FieldCase{"starsFraction", SaveText(R"({"won": true, "bestStars": 2.7, "bestWallHealth": 50})"),
+                  Expected(LevelRecord{true, 2, 50.0f})},
+        FieldCase{"starsNotANumber", SaveText(R"({"won": true, "bestStars": "three", "bestWallHealth": 50})"),
+                  Expected(LevelRecord{true, 0, 50.0f})},
+        FieldCase{"wonNotAFlag", SaveText(R"({"won": "yes", "bestStars": 2, "bestWallHealth": 50})"),
+                  Expected(LevelRecord{})},
+        FieldCase{"recordNotAnObject", SaveText("3"), Expected(LevelRecord{})},
+        FieldCase{"volumesBeyondAFloat",
+                  SaveText(R"({"won": true})", R"({"effectsVolume": 1e300, "musicVolume": -1e300, "mute": true})"),
+                  Expected(LevelRecord{true, 0, -1.0f}, {1.0f, 0.0f, true})},
+        FieldCase{"volumeNotANumber", SaveText(R"({"won": true})", R"({"musicVolume": "loud", "mute": true})"),
+                  Expected(LevelRecord{true, 0, -1.0f}, {0.8f, 0.5f, true})},
+        FieldCase{"settingNotAFlag", SaveText(R"({"won": true})", R"({"musicVolume": 0.3, "mute": "yes"})"),
+                  Expected(LevelRecord{true, 0, -1.0f}, {0.8f, 0.3f, false})},
+        FieldCase{"gameSpeedBeyondAnInt",
+                  SaveText(R"({"won": true})", R"({"gameSpeed": 1e300, "musicVolume": 0.3, "mute": true})"),
+                  Expected(LevelRecord{true, 0, -1.0f}, {0.8f, 0.3f, true, 2})},
+        FieldCase{"gameSpeedNull",
+                  SaveText(R"({"won": true})", R"({"gameSpeed": null, "musicVolume": 0.3, "mute": true})"),
+                  Expected(LevelRecord{true, 0, -1.0f})},
+        FieldCase{"settingsNotAnObject", SaveText(R"({"won": true})", "true"),
+                  Expected(LevelRecord{true, 0, -1.0f}, {})},
+        FieldCase{"levelsNotAnObject", R"({"version": 1, "levels": [1], "settings": {"musicVolume": 0.3}})",
+                  [] {
+                    SaveData save;
+                    save.settings.musicVolume = 0.3f;
+                    return save;
+                  }()}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// Whatever the game holds in memory, the save it writes reads back: no number is written that
+// JSON cannot hold (nlohmann writes an infinity as null), and such a value falls to its default.
+struct NonFiniteCase {
+  const char* name;
+  std::function<void(SaveData&)> spoil;
+  std::function<void(SaveData&)> expect;  ///< what the spoiled field reads back as, applied to SomeSave()
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* os) { *os << c.name; }
+
+class NonFiniteValue : public ::testing::TestWithParam<NonFiniteCase> {};
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+
+TEST_P(NonFiniteValue, IsNeverWrittenAndReadsBackAsItsDefault) {
+  SaveData save = SomeSave();
+  GetParam().spoil(save);
+  const std::string text = SaveToJson(save);
+  EXPECT_EQ(text.find("null"), std::string::npos) << text;
+  std::string error;
+  const auto back = SaveFromJson(text, error);
+  ASSERT_TRUE(back) << error << "\n" << text;
+  SaveData expected = SomeSave();
+  GetParam().expect(expected);
+  EXPECT_EQ(*back, expected) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NonFiniteValue,
+    ::testing::Values(
+        NonFiniteCase{"infiniteWallHealth", [](SaveData& s) { s.levels["Level1"].bestWallHealth = kInfinity; },
+                      [](SaveData& s) { s.levels["Level1"].bestWallHealth = -1.0f; }},
+        NonFiniteCase{"negativeInfiniteWallHealth", [](SaveData& s) { s.levels["Level1"].bestWallHealth = -kInfinity; },
+                      [](SaveData& s) { s.levels["Level1"].bestWallHealth = -1.0f; }},
+        NonFiniteCase{"wallHealthNotANumber", [](SaveData& s) { s.levels["Level1"].bestWallHealth = kNotANumber; },
+                      [](SaveData& s) { s.levels["Level1"].bestWallHealth = -1.0f; }},
+        NonFiniteCase{"infiniteVolume", [](SaveData& s) { s.settings.effectsVolume = kInfinity; },
+                      [](SaveData& s) { s.settings.effectsVolume = Settings{}.effectsVolume; }},
+        NonFiniteCase{"volumeNotANumber", [](SaveData& s) { s.settings.musicVolume = kNotANumber; },
+                      [](SaveData& s) { s.settings.musicVolume = Settings{}.musicVolume; }}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(SaveFile, AFirstSessionStartsFreshAndWritesWhatItHolds) {
@@ -168,6 +294,155 @@ TEST(SaveFile, ASaveThatCannotBeMovedAsideIsNeverOverwritten) {
   EXPECT_TRUE(save.Write(error));
   fs::permissions(dir / "locked", fs::perms::owner_all);
   EXPECT_EQ(ReadAll(path), "damaged");
+}
+
+// The flow that lost every record: an out-of-range number, a win, the next start.
+TEST(SaveFile, AnOutOfRangeRecordSurvivesTheNextWinAndStart) {
+  TempFolder dir;
+  const std::string path = dir / "save.json";
+  WriteText(path, R"({"version":1,"levels":{"Quick2":{"bestStars":9,"bestWallHealth":1e300,"won":true}}})");
+  SaveFile save(path);
+  Progress progress({"Quick1", "Quick2"}, save.Data());
+  progress.Record(1, LevelResult{true, 70.0f, 60.0}, StarThresholds{});
+  std::string error;
+  ASSERT_TRUE(save.Write(error)) << error;
+
+  const SaveFile next(path);
+  EXPECT_TRUE(next.Notice().empty()) << next.Notice();
+  EXPECT_EQ(next.Data().levels.at("Quick2"), (LevelRecord{true, 3, 100.0f}));
+}
+
+// Two games open on one save, each writing in turn: what each changed survives the other's
+// write. Both open the save before either writes; the first writes first.
+struct MergeCase {
+  const char* name;
+  std::function<void(SaveData&)> firstGame, secondGame;
+  std::function<void(SaveData&)> expected;  ///< applied to the save both started from
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedSave : public ::testing::TestWithParam<MergeCase> {};
+
+SaveData SharedStart() {
+  SaveData save;
+  save.levels["Level1"] = {true, 1, 30.0f};
+  return save;
+}
+
+TEST_P(SharedSave, KeepsTheBestOfBothAndTheNewerSettings) {
+  TempFolder dir;
+  const std::string path = dir / "save.json";
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(path, SaveToJson(SharedStart()), error)) << error;
+  SaveFile first(path), second(path);
+  GetParam().firstGame(first.Data());
+  ASSERT_TRUE(first.Write(error)) << error;
+  GetParam().secondGame(second.Data());
+  ASSERT_TRUE(second.Write(error)) << error;
+
+  SaveData expected = SharedStart();
+  GetParam().expected(expected);
+  EXPECT_EQ(SaveFile(path).Data(), expected) << "the file";
+  EXPECT_EQ(second.Data(), expected) << "the second game's memory";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedSave,
+    ::testing::Values(
+        MergeCase{"differentLevels", [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; },
+                  [](SaveData& s) { s.levels["Level3"] = {true, 3, 90.0f}; },
+                  [](SaveData& s) {
+                    s.levels["Level2"] = {true, 2, 50.0f};
+                    s.levels["Level3"] = {true, 3, 90.0f};
+                  }},
+        MergeCase{"bestOfOneLevel", [](SaveData& s) { s.levels["Level1"] = {true, 3, 40.0f}; },
+                  [](SaveData& s) { s.levels["Level1"] = {true, 1, 80.0f}; },
+                  [](SaveData& s) { s.levels["Level1"] = {true, 3, 80.0f}; }},
+        MergeCase{"aWinOverAnUnwonRecord", [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; },
+                  [](SaveData& s) { s.levels["Level2"] = {}; },
+                  [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; }},
+        MergeCase{"settingsOfTheGameThatChangedThem", [](SaveData& s) { s.settings.musicVolume = 0.2f; },
+                  [](SaveData& s) { s.levels["Level2"] = {true, 2, 50.0f}; },
+                  [](SaveData& s) {
+                    s.settings.musicVolume = 0.2f;
+                    s.levels["Level2"] = {true, 2, 50.0f};
+                  }},
+        MergeCase{"eachChangedSettingKept", [](SaveData& s) { s.settings.musicVolume = 0.2f; },
+                  [](SaveData& s) { s.settings.gameSpeed = 2; },
+                  [](SaveData& s) {
+                    s.settings.musicVolume = 0.2f;
+                    s.settings.gameSpeed = 2;
+                  }},
+        MergeCase{"oneSettingChangedTwiceTakesTheLaterChange", [](SaveData& s) { s.settings.musicVolume = 0.2f; },
+                  [](SaveData& s) { s.settings.musicVolume = 0.7f; },
+                  [](SaveData& s) { s.settings.musicVolume = 0.7f; }}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+LevelRecord NthWin(int n) { return {true, 1 + n % 3, static_cast<float>(n % 100) + 0.5f}; }
+
+// Two game processes on one save, each winning its own levels many times over at the same
+// time: every record survives. Both read the save before either writes, as two windows started
+// together do, so the last writer alone would keep only its own.
+TEST(SaveFile, TwoProcessesWritingAtOnceKeepEveryRecord) {
+  TempFolder dir;
+  const std::string path = dir / "save.json";
+  constexpr int kWins = 40;
+  SaveFile first(path), second(path);
+  std::vector<pid_t> children;
+  for (auto [save, prefix] : {std::pair{&first, "A"}, std::pair{&second, "B"}}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool written = true;
+      for (int n = 0; n < kWins && written; ++n) {
+        save->Data().levels[prefix + std::to_string(n)] = NthWin(n);
+        std::string error;
+        written = save->Write(error);
+      }
+      ::_exit(written ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+  }
+  const SaveFile after(path);
+  EXPECT_EQ(after.Data().levels.size(), 2u * kWins);
+  for (const char* prefix : {"A", "B"})
+    for (int n = 0; n < kWins; ++n) {
+      const auto it = after.Data().levels.find(prefix + std::to_string(n));
+      ASSERT_NE(it, after.Data().levels.end()) << prefix << n << " was lost";
+      EXPECT_EQ(it->second, NthWin(n)) << prefix << n;
+    }
+}
+
+/// The id of a process that has ended.
+pid_t DeadProcessId() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A game killed between writing its temporary file and renaming it leaves the file behind; the
+// next start removes it, but never one a running game is writing, nor anything else.
+TEST(SaveFile, AStartRemovesTheTemporaryFilesOfEndedWritersOnly) {
+  TempFolder dir;
+  const std::string dead = std::to_string(DeadProcessId());
+  const std::string live = std::to_string(::getpid());
+  const std::vector<std::pair<std::string, bool>> files{
+      {"save.json.tmp-" + dead, false},   {"save.json.tmp-" + live, true}, {"save.json.tmp-" + dead + "x", true},
+      {"save.json.tmp-", true},           {"save.json.tmp-0", true},       {"other.json.tmp-" + dead, true},
+      {"save.json.bad-20240101-000000", true}};
+  WriteText(dir / "save.json", SaveToJson(SomeSave()));
+  for (const auto& [name, stays] : files) WriteText(dir / name, "{");
+
+  const SaveFile save(dir / "save.json");
+  EXPECT_EQ(save.Data(), SomeSave());
+  for (const auto& [name, stays] : files) EXPECT_EQ(fs::exists(dir / name), stays) << name;
 }
 
 TEST(OpenSave, FollowsTheCommandLine) {
