@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> errors;
   bc::LevelLoader loader;
+  loader.SetLevelsDir(BARRICADE_SOURCE_DIR "/levels");
   if (auto scene = loader.Parse(text, BARRICADE_SOURCE_DIR "/levels/fuzzed.json", errors)) bc::ReviewLevel(*scene);
   return 0;
 }

@@ -5,8 +5,18 @@
 #include <CLI/CLI.hpp>
 
 #include "app/BatchWorker.h"
+#include "app/CommandLine.h"
 
 namespace bc {
+
+namespace {
+
+/// As many runs as --seeds may name.
+constexpr long long kMostRuns = 100'000'000;
+/// Far more worker processes than any machine has cores for.
+constexpr long long kMostJobs = 4096;
+
+}  // namespace
 
 // ---- The command line --------------------------------------------------------------------
 
@@ -17,13 +27,17 @@ BatchCommand::BatchCommand(CLI::App& app, std::string& levels) : levels_(levels)
   batch_->add_option("--scene", o.scenes, "Level file to play (repeat for more)");
   batch_->add_option("--levels", levels, "Folder holding scenes.json (default: ./levels)");
   auto* seeds = batch_->add_option("--seeds", o.seeds, "Seeds to play, A..B (both included)");
-  batch_->add_option("--runs", o.runs, "Play seeds 1..N (default 100)")->excludes(seeds)->check(CLI::PositiveNumber);
-  batch_->add_option("--jobs", o.jobs, "Worker processes (default: one per core this process may use)")->check(CLI::PositiveNumber);
+  batch_->add_option("--runs", o.runs, "Play seeds 1..N (default 100)")
+      ->excludes(seeds)
+      ->check(cli::WholeNumber(1, kMostRuns));
+  batch_->add_option("--jobs", o.jobs, "Worker processes (default: one per core this process may use)")
+      ->check(cli::WholeNumber(1, kMostJobs));
   batch_->add_option("--out", o.out, "Write runs.csv, samples.csv, summary.md and PNG plots to this folder");
   batch_->add_option("--set", o.sets, "Give a designer field this value in every run, as Class.field=VALUE");
   batch_->add_option("--sweep", o.sweeps, "Play each value of a field as a variant, as Class.field=V1,V2,...");
   batch_->add_option("--shard", o.shard, "Play only the K-th of N equal slices of the work, as K/N");
-  batch_->add_option("--max-time", o.maxTime, "Cap of one run in seconds of game time (default 900)");
+  batch_->add_option("--max-time", o.maxTime, "Cap of one run in seconds of game time (default 900)")
+      ->check(cli::Seconds(0.0, true));
   batch_->add_flag("--no-plots", noPlots_, "Leave out the plots (no gnuplot needed)");
 
   merge_ = batch_->add_subcommand("merge", "Join the --out folders of shards into one report.");

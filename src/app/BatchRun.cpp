@@ -10,6 +10,9 @@
 #include <sstream>
 #include <thread>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sched.h>
 #include <unistd.h>
 
@@ -214,7 +217,7 @@ bool PlanVariants(const BatchOptions& o, Plan& plan, std::ostream& err) {
 
 /// Reads every level with every variant's overrides, as a run will, so that a value a level
 /// refuses (or a class it lacks) stops the batch before it starts.
-bool CheckLevelsTakeVariants(const Plan& plan, std::ostream& err) {
+bool CheckLevelsTakeVariants(const Plan& plan, const std::string& levelsDir, std::ostream& err) {
   bool ok = true;
   for (const PlannedLevel& level : plan.levels)
     for (const Variant& variant : plan.variants) {
@@ -227,6 +230,7 @@ bool CheckLevelsTakeVariants(const Plan& plan, std::ostream& err) {
       }
       LevelLoader loader;
       loader.SetOverrides(std::move(overrides));
+      loader.SetLevelsDir(levelsDir);
       // The level checks run here once for every run of this level and variant; workers skip them.
       loader.SetLoadCheck(LevelLoadCheck(err));
       std::vector<std::string> errors;
@@ -235,6 +239,26 @@ bool CheckLevelsTakeVariants(const Plan& plan, std::ostream& err) {
       ok = false;
     }
   return ok;
+}
+
+/// Why the report cannot be written to the folder `dir`, or empty. Asked before any run, so that a
+/// batch never plays for hours to find its report has nowhere to go.
+std::string ReportFolderProblem(const std::string& dir) {
+  std::error_code ec;
+  const auto writable = [](const fs::path& folder) -> std::string {
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
+    return std::strerror(errno);
+  };
+  const fs::path folder(dir);
+  if (fs::exists(folder, ec)) {
+    if (!fs::is_directory(folder, ec)) return "it is a file, not a folder";
+    return writable(folder);
+  }
+  fs::path above = fs::absolute(folder, ec).parent_path();
+  while (!above.empty() && !fs::exists(above, ec) && above != above.parent_path()) above = above.parent_path();
+  if (!fs::is_directory(above, ec)) return "it cannot be made: " + above.string() + " is a file, not a folder";
+  if (const std::string why = writable(above); !why.empty()) return "it cannot be made in " + above.string() + " (" + why + ")";
+  return {};
 }
 
 std::optional<Plan> MakePlan(const BatchOptions& o, std::ostream& err) {
@@ -253,8 +277,10 @@ std::optional<Plan> MakePlan(const BatchOptions& o, std::ostream& err) {
   if (!o.shard.empty() && !ParseShard(o.shard, plan, error)) return err << error << "\n", std::nullopt;
   if (!(o.maxTime > 0.0)) return err << "--max-time must be above 0 seconds\n", std::nullopt;
   if (o.jobs < 0) return err << "--jobs must be at least 1\n", std::nullopt;
+  if (const std::string why = o.out.empty() ? std::string() : ReportFolderProblem(o.out); !why.empty())
+    return err << "--out " << o.out << ": cannot write the report there: " << why << "\n", std::nullopt;
   if (!PlanLevels(o, plan, err) || !PlanVariants(o, plan, err)) return std::nullopt;
-  if (!CheckLevelsTakeVariants(plan, err)) return std::nullopt;
+  if (!CheckLevelsTakeVariants(plan, o.levelsDir, err)) return std::nullopt;
   return plan;
 }
 

@@ -53,7 +53,7 @@ CLI::Validator FrameTime() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         const auto v = StrictDouble(text);
-        if (!v || *v < 1e-4 || *v > 1.0) return "expected a frame time from 0.0001 to 1 second, got \"" + Clipped(text) + "\"";
+        if (!v || *v < kShortestStep || *v > kLongestStep) return "expected a frame time from 0.0001 to 1 second, got \"" + Clipped(text) + "\"";
         return {};
       },
       "SECONDS 0.0001 to 1");

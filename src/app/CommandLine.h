@@ -7,11 +7,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/ExitCodes.h"
+#include "app/TimeLimits.h"
 
 namespace bc::cli {
-
-/// The longest time an option may give in seconds of game time: a day.
-inline constexpr double kLongestSeconds = 86400.0;
 
 /// A finite number of seconds within [lowest, kLongestSeconds] (above `lowest` when open).
 CLI::Validator Seconds(double lowest, bool lowestOpen);

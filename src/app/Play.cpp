@@ -22,6 +22,7 @@
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "app/RunSummary.h"
+#include "app/StartChecks.h"
 #include "app/StopSignal.h"
 #include "app/WriteErrors.h"
 #include "board/BoardInvariants.h"
@@ -138,6 +139,16 @@ class WindowRun {
     SceneList list;
     int start = 0;
     if (!BuildSceneList(o_.scene, list, start, err_)) return cli::kBadInput;
+    if (!CanWriteRunFiles(o_.scene, err_)) return cli::kBadInput;
+    InstallServices(engine_);
+    if (!o_.scene.skipChecks) CheckEveryLoad(engine_, err_);
+    engine_.GetLog().SetEcho(true);
+    engine_.Loader().SetLevelsDir(o_.scene.levelsDir);
+    engine_.SetSceneList(list);
+    // Everything the level and the options can refuse is refused before a window or a sound opens.
+    const SceneDesc* level = o_.title ? nullptr : ReadFirstLevel(engine_, list, start, err_);
+    if (!o_.title && (!level || !CheckWatchTargets(o_.scene.watches, *level, err_))) return cli::kBadInput;
+    if (!LoadInput(level)) return cli::kBadInput;
     if (!o_.shotsDir.empty() && !MakeShotsFolder(o_.shotsDir, err_)) return cli::kBadInput;
     if (const std::string why = NoDisplay(); !why.empty()) {
       err_ << why << "\n";
@@ -154,12 +165,8 @@ class WindowRun {
     // After the window's own handlers, which would only close the window: a signal stops the
     // game at the end of its frame, as in `run`.
     InstallStopHandlers();
-    InstallServices(engine_);
-    if (!o_.scene.skipChecks) CheckEveryLoad(engine_, err_);
-    engine_.GetLog().SetEcho(true);
-    engine_.SetSceneList(list);
     FollowWindowSize();
-    if (!LoadInput() || !StartOutputs(list, start)) return cli::kBadInput;
+    if (!StartOutputs(list, start)) return cli::kBadInput;
     StartShell(list);
     if (o_.title) return 0;
     shell_->Screens().PlayLevel(start);
@@ -229,7 +236,9 @@ class WindowRun {
   bool InMenu() const { return !shell_->Screens().GameRuns(); }
   bool Paused() const { return shell_->Screens().Current() == Screen::pause; }
 
-  bool LoadInput() {
+  /// The bot or the input script; a script is read for the screen the window will show and, when
+  /// a level is given, checked against its board.
+  bool LoadInput(const SceneDesc* level) {
     if (o_.scene.bot && !o_.inputFile.empty()) {
       err_ << "--bot and --input both want the pointer; choose one\n";
       return false;
@@ -237,9 +246,11 @@ class WindowRun {
     if (o_.scene.bot) feed_.bot = std::make_unique<Bot>(o_.scene.seed);
     if (o_.inputFile.empty()) return true;
     std::vector<std::string> errors;
-    auto script = InputScript::Load(o_.inputFile, engine_.ScreenWidth(), engine_.ScreenHeight(), errors);
+    const GameScreen screen = GameScreen::For(o_.width, o_.height);
+    auto script = InputScript::Load(o_.inputFile, screen.width, screen.height, errors);
+    if (script && level) errors = SwipesOffTheBoard(*script, o_.inputFile, *level);
     for (const auto& e : errors) err_ << e << "\n";
-    if (!script) return false;
+    if (!script || !errors.empty()) return false;
     feed_.script = std::make_unique<ScriptedInput>(std::move(*script));
     return true;
   }

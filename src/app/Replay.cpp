@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/TimeLimits.h"
+#include "platform/JsonKeys.h"
 #include "platform/LevelLoader.h"
 #include "platform/Wording.h"
 
@@ -24,15 +25,15 @@ using nlohmann::json;
 std::string ProgramVersion() { return BARRICADE_VERSION; }
 
 std::string ContentHash(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the level file";
+  std::string bytes;
+  if (!ReadTextFile(path, bytes)) {
+    error = "cannot read the level file: " + UnreadableFile(path);
     return {};
   }
   // FNV-1a: enough to tell one version of a level from another, and needs no library.
   std::uint64_t hash = 14695981039346656037ull;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-    hash ^= static_cast<unsigned char>(*it);
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ull;
   }
   char text[32];
@@ -116,6 +117,21 @@ bool ReadCoordinate(const json& j, float& out) {
   return true;
 }
 
+/// The frames a replay at this step may run: as many as --duration's longest run, a day.
+long long LongestReplay(double step) {
+  return static_cast<long long>(std::floor(cli::kLongestSeconds / step + 1e-6));
+}
+
+/// Why the frame `frame` is beyond what a replay may run (`what` names it), or empty.
+std::string BeyondTheLongest(long long frame, double step, const std::string& what) {
+  const long long longest = LongestReplay(step);
+  if (frame <= longest) return {};
+  std::ostringstream text;
+  text << what << " is frame " << frame << ", past the longest replay: " << cli::kLongestSeconds
+       << " s of game time, as --duration allows, which is " << longest << " frames at the step of " << step << " s";
+  return text.str();
+}
+
 /// The header line; false with the reason in `what`.
 bool ReadHeader(const json& j, Replay& r, std::string& what) {
   if (!j.is_object() || !j.contains("replay")) {
@@ -138,8 +154,10 @@ bool ReadHeader(const json& j, Replay& r, std::string& what) {
     what = "the header needs \"seed\" as a whole number of at least 0";
     return false;
   }
-  if (!j.contains("step") || !j["step"].is_number() || !(j["step"].get<double>() > 0.0)) {
-    what = "the header needs \"step\" as seconds above 0";
+  if (!j.contains("step") || !j["step"].is_number() || !(j["step"].get<double>() >= cli::kShortestStep) ||
+      !(j["step"].get<double>() <= cli::kLongestStep)) {
+    what = "the header needs \"step\" as seconds per frame from 0.0001 to 1" +
+           (j.contains("step") && j["step"].is_number() ? ", got " + j["step"].dump() : std::string());
     return false;
   }
   if (!j.contains("screen") || !ReadScreen(j["screen"], r.screen)) {
@@ -161,6 +179,10 @@ bool ReadHeader(const json& j, Replay& r, std::string& what) {
       return false;
     }
     r.overrides = set.get<std::vector<std::string>>();
+    if (const std::string twice = FieldSetTwice(r.overrides); !twice.empty()) {
+      what = "\"set\" " + twice;
+      return false;
+    }
   }
   r.version = j["version"];
   r.scene = j["scene"];
@@ -177,6 +199,8 @@ bool ReadEvent(const json& j, Replay& r, std::string& what) {
       what = "\"end\" must be a frame count";
       return false;
     }
+    what = BeyondTheLongest(j["end"].get<long long>(), r.step, "\"end\"");
+    if (!what.empty()) return false;
     r.frames = j["end"];
     return true;
   }
@@ -184,6 +208,8 @@ bool ReadEvent(const json& j, Replay& r, std::string& what) {
     what = "an event needs its frame number \"f\"";
     return false;
   }
+  what = BeyondTheLongest(j["f"].get<long long>(), r.step, "\"f\"");
+  if (!what.empty()) return false;
   ReplayEvent e;
   e.frame = j["f"];
   if (!r.events.empty() && e.frame < r.events.back().frame) {
@@ -247,11 +273,17 @@ std::optional<Replay> Replay::Parse(std::string_view text, const std::string& pa
       error = place + "not a JSON object";
       return std::nullopt;
     }
+    if (auto repeated = RepeatedKeys(line); !repeated.empty()) {
+      repeated.front().first.line = static_cast<std::size_t>(number);
+      error = place + RepeatedKeyProblem(repeated.front());
+      return std::nullopt;
+    }
     std::string what;
     if (!(haveHeader ? ReadEvent(j, r, what) : ReadHeader(j, r, what))) {
       error = place + what;
       return std::nullopt;
     }
+    if (!haveHeader) r.headerLine = number;
     haveHeader = true;
     ended = r.frames >= 0;
   }

@@ -48,6 +48,7 @@ struct Replay {
   std::vector<std::string> overrides;  ///< the run's --set values, as typed (they change the game)
   std::vector<ReplayEvent> events;
   long long frames = -1;  ///< frames the game ran; -1 when the recording was cut short
+  int headerLine = 1;     ///< the header's line in the file, where errors about it point
 
   /// Reads a replay file; nullopt with "file:line: what is wrong" in `error` on a bad one.
   static std::optional<Replay> Load(const std::string& path, std::string& error);

@@ -30,11 +30,13 @@ std::optional<Replay> PrepareReplay(RunOptions& o, std::ostream& err) {
 
   SceneList list;
   int start = 0;
-  if (!BuildSceneList(o, list, start, err)) return std::nullopt;
-  const std::string file = list.At(start) ? list.At(start)->file : o.sceneFile;
+  const std::string header = o.replayFile + ":" + std::to_string(replay->headerLine) + ": ";
+  const std::string named = replay->level >= 0 ? "\"level\" " + std::to_string(replay->level) : "\"scene\"";
+  if (!BuildSceneList(o, list, start, err, header + named)) return std::nullopt;
+  const std::string file = list.At(start)->file;
   const std::string hash = ContentHash(file, error);
   if (hash.empty()) {
-    err << error << "\n";
+    err << header << named << ": " << error << "\n";
     return std::nullopt;
   }
   if (hash != replay->contentHash) {

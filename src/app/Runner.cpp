@@ -16,6 +16,7 @@
 #include "board/BoardInvariants.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
+#include "app/StartChecks.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/ScriptedInput.h"
@@ -45,7 +46,8 @@ std::string FindLevelsDir(const std::string& given, const std::string& programPa
   return "levels";
 }
 
-bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::ostream& err) {
+bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::ostream& err,
+                    const std::string& levelNamedBy) {
   std::string error;
   const std::string listFile = (fs::path(o.levelsDir) / "scenes.json").string();
   const bool haveList = fs::exists(listFile);
@@ -59,10 +61,14 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
       return false;
     }
     startIndex = o.level < 0 ? 0 : o.level;
-    return true;
+    if (startIndex < list.Count()) return true;
+    err << (levelNamedBy.empty() ? "--level " + std::to_string(startIndex) : levelNamedBy) << ": no such level: "
+        << listFile << " lists " << list.Count() << (list.Count() == 1 ? " scene" : " scenes")
+        << " (build indices 0 to " << list.Count() - 1 << ")\n";
+    return false;
   }
   if (std::error_code ec; !fs::is_regular_file(o.sceneFile, ec)) {
-    err << UnreadableFile(o.sceneFile) << "\n";
+    err << (levelNamedBy.empty() ? "" : levelNamedBy + ": ") << UnreadableFile(o.sceneFile) << "\n";
     return false;
   }
   startIndex = haveList ? list.IndexOfFile(o.sceneFile) : -1;
@@ -71,6 +77,13 @@ bool BuildSceneList(const RunOptions& o, SceneList& list, int& startIndex, std::
     startIndex = 0;
   }
   return true;
+}
+
+const SceneDesc* ReadFirstLevel(Engine& engine, const SceneList& list, int start, std::ostream& err) {
+  std::vector<std::string> errors;
+  const SceneDesc* level = engine.Loader().LoadFile(list.At(start)->file, errors);
+  for (const auto& e : errors) err << e << "\n";
+  return level;
 }
 
 namespace {
@@ -96,6 +109,10 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
 }
 
 bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err) {
+  if (const std::string twice = FieldSetTwice(given); !twice.empty()) {
+    err << "--set " << twice << ": give each field once\n";
+    return false;
+  }
   bool ok = true;
   for (const std::string& text : given) {
     FieldOverride o;
@@ -110,13 +127,14 @@ bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOver
   return ok;
 }
 
-bool MakePointerSource(const RunOptions& o, PointerFeed& source, std::ostream& err) {
+bool MakePointerSource(const RunOptions& o, const SceneDesc& level, PointerFeed& source, std::ostream& err) {
   if (o.bot) source.bot = std::make_unique<Bot>(o.seed);
   if (o.inputFile.empty()) return true;
   std::vector<std::string> inputErrors;
   auto script =
       InputScript::Load(o.inputFile, Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight, inputErrors);
-  if (!script) {
+  if (script) inputErrors = SwipesOffTheBoard(*script, o.inputFile, level);
+  if (!script || !inputErrors.empty()) {
     for (const auto& e : inputErrors) err << e << "\n";
     return false;
   }
@@ -140,11 +158,7 @@ class TraceFile {
   /// False when the file cannot be written; the check leaves no file where there was none.
   bool CanWrite(const std::string& path) {
     path_ = path;
-    std::error_code ec;
-    const bool existed = fs::exists(path, ec);
-    const bool ok = static_cast<bool>(std::ofstream(path, std::ios::app));
-    if (ok && !existed) fs::remove(path, ec);
-    return ok;
+    return CanWriteFile(path);
   }
   std::ostream& Stream() { return stream_; }
   std::ofstream& File() { return file_; }
@@ -187,13 +201,28 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   std::optional<Replay> replay;
   if (!o.replayFile.empty() && !(replay = PrepareReplay(o, err))) return std::nullopt;
   if (!CheckOptions(o, err)) return std::nullopt;
+  RunOptions written = o;  // the files this run writes itself
+  if (traceStream) written.traceFile.clear();
+  if (!CanWriteRunFiles(written, err)) return std::nullopt;
   SceneList list;
   int start = 0;
   if (!BuildSceneList(o, list, start, err)) return std::nullopt;
-  PointerFeed pointer;
-  if (!MakePointerSource(o, pointer, err)) return std::nullopt;
   std::vector<FieldOverride> overrides;
   if (!ParseOverrides(o.overrides, overrides, err)) return std::nullopt;
+
+  Engine engine(o.seed);
+  engine.Loader().SetOverrides(std::move(overrides));
+  engine.Loader().SetLevelsDir(o.levelsDir);
+  InstallServices(engine);
+  if (!o.skipChecks) CheckEveryLoad(engine, err);
+  engine.GetLog().SetEcho(o.echoLog);
+  engine.SetSceneList(list);
+  // The first level is read (and checked) before anything is written, and what the options ask
+  // of it is checked against it: the input script's swipes, the watched paths.
+  const SceneDesc* level = ReadFirstLevel(engine, list, start, err);
+  if (!level || !CheckWatchTargets(o.watches, *level, err)) return std::nullopt;
+  PointerFeed pointer;
+  if (!MakePointerSource(o, *level, pointer, err)) return std::nullopt;
 
   std::error_code ec;
   const bool newEventsFile = !o.eventsFile.empty() && !fs::exists(o.eventsFile, ec);
@@ -201,17 +230,10 @@ std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& 
   ReplayWriter recorder;
   if (!o.recordFile.empty() && !StartRecording(o, list, start, recorder, err)) return std::nullopt;
   if (!o.recordFile.empty()) pointer.recorder = &recorder;
-
-  Engine engine(o.seed);
   if (replay) {
     engine.SetScreenSize(replay->screen.width, replay->screen.height);
     pointer.replay = std::make_unique<ReplayPlayer>(std::move(*replay));
   }
-  engine.Loader().SetOverrides(std::move(overrides));
-  InstallServices(engine);
-  if (!o.skipChecks) CheckEveryLoad(engine, err);
-  engine.GetLog().SetEcho(o.echoLog);
-  engine.SetSceneList(list);
   if (!o.eventsFile.empty() && !Services::Of(engine).WriteTo(o.eventsFile)) {
     err << o.eventsFile << ": cannot write the reports\n";
     return std::nullopt;
@@ -306,6 +328,7 @@ int ValidateLevels(const std::vector<std::string>& filesIn, const std::string& l
   const bool shipped = files.empty();
   if (shipped && !SceneFiles(levelsDir, files, err)) return cli::kBadInput;
   LevelLoader loader;
+  loader.SetLevelsDir(levelsDir);
   std::vector<std::unique_ptr<SceneDesc>> loaded;
   int problems = 0;
   const auto report = [&](const std::vector<std::string>& lines) {

@@ -33,10 +33,20 @@ struct RunOptions {
 
 class SceneList;
 class EngineObserver;
+class Engine;
+struct SceneDesc;
 
 /// The scene list for a run: the game's list, or for a file outside it a list of that file alone,
-/// so that build indices still mean something. False (with the reason in `err`) when neither works.
-bool BuildSceneList(const RunOptions& options, SceneList& list, int& startIndex, std::ostream& err);
+/// so that build indices still mean something. False (with the reason in `err`) when neither works,
+/// or when the build index is past the list's end. `levelNamedBy` is the place that named the
+/// level (a replay's header), which the errors start with; "--level N" when empty.
+bool BuildSceneList(const RunOptions& options, SceneList& list, int& startIndex, std::ostream& err,
+                    const std::string& levelNamedBy = {});
+
+/// The scene a game starts with (`start` of `list`), read and checked by the engine's loader as
+/// the scene's load will take it (from the loader's cache); nullptr, the reasons in `err`, when
+/// it is refused.
+const SceneDesc* ReadFirstLevel(Engine& engine, const SceneList& list, int start, std::ostream& err);
 
 /// Plays a scene headless as fast as it can, writing the trace (when `trace` is given) there
 /// instead of to options.traceFile. nullopt, with the reasons in `err`, when the run cannot start.

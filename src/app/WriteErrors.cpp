@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/Replay.h"
@@ -26,6 +28,27 @@ std::string FinishTrace(const RunFiles& files) {
 }
 
 }  // namespace
+
+bool CanWriteFile(const std::string& path) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  const bool ok = static_cast<bool>(std::ofstream(path, std::ios::app));
+  if (ok && !existed) std::filesystem::remove(path, ec);
+  return ok;
+}
+
+bool CanWriteRunFiles(const RunOptions& o, std::ostream& err) {
+  bool ok = true;
+  const auto check = [&](const std::string& path, const char* what) {
+    if (path.empty() || CanWriteFile(path)) return;
+    err << path << ": cannot write the " << what << "\n";
+    ok = false;
+  };
+  check(o.traceFile, "trace");
+  check(o.eventsFile, "reports");
+  check(o.recordFile, "replay");
+  return ok;
+}
 
 bool AnyWriteFailed(const RunFiles& files, Engine& engine) {
   return (files.trace && !files.trace->WriteError().empty()) || (files.replay && !files.replay->WriteError().empty()) ||

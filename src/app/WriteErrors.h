@@ -1,6 +1,7 @@
 #pragma once
 #include <fstream>
 #include <ostream>
+#include <string>
 
 namespace bc {
 
@@ -16,6 +17,14 @@ struct RunFiles {
   std::ofstream* traceFile = nullptr;
   const ReplayWriter* replay = nullptr;
 };
+
+/// The file can be opened for writing; the check leaves no file where there was none, and an
+/// old one as it was. For refusing a run before it starts, rather than at its first line.
+bool CanWriteFile(const std::string& path);
+
+/// Whether the run's trace, reports and replay files (those the options name) can be written;
+/// false with "FILE: cannot write the trace" (or the reports, the replay) in `err`.
+bool CanWriteRunFiles(const RunOptions& options, std::ostream& err);
 
 /// A write to one of them failed: the run stops at the end of the frame, since nothing more of
 /// it could be recorded.

@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
                "Exit codes: 0 done, 1 validate found problems, 2 bad usage or input, 3 could not complete (such as a\n"
                "write that failed), 128 + the signal when SIGTERM or SIGINT stopped a game."};
   app.require_subcommand(0, 1);
-  app.set_version_flag("--version", bc::cli::VersionText(), "Print the program's version and exit");
+  // A plain flag, acted on once the whole line has parsed: CLI11's own version flag stops at
+  // once, so `--version --frobnicate` would succeed.
+  bool version = false;
+  app.add_flag("--version", version, "Print the program's version and exit");
 
   bc::RunOptions run;
   std::string levels;
@@ -51,10 +54,11 @@ int main(int argc, char** argv) {
   runCmd->add_option("--dt", run.dt, "Frame time in seconds (default 1/60)")->check(bc::cli::FrameTime());
   auto* durOpt = runCmd->add_option("--duration", run.duration, "Seconds of game time to run")
                      ->check(bc::cli::Seconds(0.0, false));
-  runCmd->add_flag("--until-end", run.untilEnd, "Run until the level is decided (at most --max-time)")
-      ->excludes(durOpt);
+  auto* untilEndOpt = runCmd->add_flag("--until-end", run.untilEnd, "Run until the level is decided (at most --max-time)")
+                          ->excludes(durOpt);
   runCmd->add_option("--max-time", run.maxTime, "Cap of an --until-end run in seconds (default 900)")
-      ->check(bc::cli::Seconds(0.0, true));
+      ->check(bc::cli::Seconds(0.0, true))
+      ->needs(untilEndOpt);
   auto* inputOpt =
       runCmd->add_option("--input", run.inputFile, "Play timed pointer events from this file (see docs/input.md)");
   runCmd->add_flag("--bot", run.bot, "Let the bot play the board (same seed, same game)")->excludes(inputOpt);
@@ -77,9 +81,9 @@ int main(int argc, char** argv) {
   bc::PlayOptions play;
   auto* playCmd = app.add_subcommand("play", "Play in a window (the default with no subcommand).");
   auto* playSceneOpt = playCmd->add_option("--scene", play.scene.sceneFile, "Level file to play");
-  playCmd->add_option("--level", play.scene.level, "Build index of the scene to play")
-      ->excludes(playSceneOpt)
-      ->check(bc::cli::WholeNumber(0, 1 << 20));
+  auto* playLevelOpt = playCmd->add_option("--level", play.scene.level, "Build index of the scene to play")
+                           ->excludes(playSceneOpt)
+                           ->check(bc::cli::WholeNumber(0, 1 << 20));
   playCmd->add_option("--levels", levels, "Folder holding scenes.json (default: ./levels)");
   playCmd->add_option("--seed", play.scene.seed, "Seed of the random engine")->check(bc::cli::Seed());
   playCmd->add_option("--duration", play.duration, "Close the window after this many seconds of game time")
@@ -98,13 +102,17 @@ int main(int argc, char** argv) {
                       "Draw the scene at this fraction of the window's pixels, stretched to it (default 1)")
       ->check(CLI::Range(0.1, 1.0));
   playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
-  playCmd->add_option("--dt", play.scene.dt, "Seconds of game time per game frame (default 1/60, as run)");
+  playCmd->add_option("--dt", play.scene.dt, "Seconds of game time per game frame (default 1/60, as run)")
+      ->check(bc::cli::FrameTime());
   playCmd->add_option("--record", play.scene.recordFile, "Write the game's pointer events as a replay (docs/replays.md)");
   playCmd->add_option("--trace", play.scene.traceFile, "Write the trace of the game (JSON lines) to this file");
   playCmd->add_option("--events", play.scene.eventsFile, "Append the reports to the outside services to this file");
   playCmd->add_option("--watch", play.scene.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
 
-  playCmd->add_flag("--title", play.title, "Open on the title screen (the default with no subcommand)");
+  // The title screen chooses the level itself: a level named beside it would never start.
+  playCmd->add_flag("--title", play.title, "Open on the title screen (the default with no subcommand)")
+      ->excludes(playSceneOpt)
+      ->excludes(playLevelOpt);
   // Where progress and settings are kept; both for `play` and for the program with no subcommand.
   for (CLI::App* cmd : {&app, playCmd}) {
     auto* saveOpt = cmd->add_option("--save", play.saveFile,
@@ -115,6 +123,10 @@ int main(int argc, char** argv) {
   bc::BatchCommand batch(app, levels);
 
   if (const auto stop = bc::cli::Parse(app, argc, argv)) return *stop;
+  if (version) {
+    std::cout << bc::cli::VersionText() << "\n";
+    return bc::cli::kOk;
+  }
 
   run.levelsDir = bc::FindLevelsDir(levels, argv[0]);
   if (batch.Chosen()) return batch.Run(run.levelsDir, std::cout, std::cerr);

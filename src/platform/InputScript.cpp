@@ -193,6 +193,18 @@ std::optional<InputScript> InputScript::Load(const std::string& path, int screen
   return Parse(text, path, screenWidth, screenHeight, errors);
 }
 
+std::vector<std::string> InputScript::SwipesOffBoard(int columns, int rows, const std::string& file) const {
+  std::vector<std::string> off;
+  for (const InputEvent& e : events_) {
+    if (e.kind != InputEventKind::swipe || (e.column < columns && e.row < rows)) continue;
+    off.push_back(file + ":" + std::to_string(e.line) + ": swipe from cell (" + std::to_string(e.column) + ", " +
+                  std::to_string(e.row) + "), off the board of " + std::to_string(columns) + " x " +
+                  std::to_string(rows) + " cells (columns 0 to " + std::to_string(columns - 1) + ", rows 0 to " +
+                  std::to_string(rows - 1) + ")");
+  }
+  return off;
+}
+
 Vec3 InputScript::DirectionVector(SwipeDirection direction) {
   switch (direction) {
     case SwipeDirection::up: return {0.0f, 0.0f, 1.0f};

@@ -41,6 +41,10 @@ class InputScript {
 
   const std::vector<InputEvent>& Events() const { return events_; }
 
+  /// The swipes that start off a board of `columns` x `rows` cells, each as "file:line: what is
+  /// wrong" (the script alone cannot know the board: the level it plays on tells).
+  std::vector<std::string> SwipesOffBoard(int columns, int rows, const std::string& file) const;
+
   /// The world point a direction moves towards from a cell: +row, -row, -column, +column.
   static Vec3 DirectionVector(SwipeDirection direction);
 

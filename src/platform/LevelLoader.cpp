@@ -15,6 +15,7 @@
 
 #include "platform/Component.h"
 #include "platform/Contract.h"
+#include "platform/JsonKeys.h"
 #include "platform/Wording.h"
 
 namespace bc {
@@ -196,11 +197,27 @@ std::string Expected(const FieldInfo& f) {
 
 const std::vector<FieldOverride> kNoOverrides;
 
+/// `path` made absolute and normal, without a trailing separator, for comparing folders.
+fs::path Absolute(const fs::path& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path.empty() ? fs::path(".") : path, ec).lexically_normal();
+  if (ec) p = path.lexically_normal();
+  if (p.filename().empty() && p.has_parent_path()) p = p.parent_path();
+  return p;
+}
+
+/// `path` is `folder` or lies below it (both as Absolute gives them).
+bool Within(const fs::path& path, const fs::path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
 /// Reads one level file (and, through includes, its template libraries) into a SceneDesc.
 class Parser {
  public:
-  Parser(SceneDesc& scene, std::vector<std::string>& errors, const std::vector<FieldOverride>& overrides = kNoOverrides)
-      : scene_(scene), errors_(errors), overrides_(overrides), overrideUsed_(overrides.size(), false) {}
+  Parser(SceneDesc& scene, std::vector<std::string>& errors, const std::vector<FieldOverride>& overrides = kNoOverrides,
+         std::string levelsDir = {})
+      : scene_(scene), errors_(errors), overrides_(overrides), overrideUsed_(overrides.size(), false),
+        levelsDir_(std::move(levelsDir)) {}
 
   /// Reads an override's value as the field's; errors read "--set Class.field=VALUE: value: ...".
   bool ReadOverrideValue(const FieldOverride& o, const FieldInfo& f, FieldValue& v) {
@@ -254,6 +271,7 @@ class Parser {
       if (doc["name"].is_string()) scene_.name = doc["name"].get<std::string>();
       else Error(file, "/name", "expected a text, got " + Shown(doc["name"]));
     }
+    levelFolder_ = fs::path(file).parent_path();
     visiting_.insert(Canonical(file));
     ParseIncludes(doc, file);
     ParseTemplates(doc, file);
@@ -305,6 +323,25 @@ class Parser {
     }
   }
 
+  /// A name or tag within LevelLimits::kLongestName; else an error at `where`. `what` is "name" or "tag".
+  bool Fits(const std::string& text, const std::string& what, const std::string& file, const std::string& where) {
+    if (text.size() <= LevelLimits::kLongestName) return true;
+    Error(file, where, "a " + what + " of " + std::to_string(text.size()) + " characters; " + what + "s may hold at most " +
+                           std::to_string(LevelLimits::kLongestName));
+    return false;
+  }
+
+  /// An object's path (its names from the scene's or the template's root) within
+  /// LevelLimits::kLongestPath; `where` is its place, "/objects/A/B" or "/templates/T/A".
+  bool PathFits(const std::string& file, const std::string& where) {
+    const std::size_t start = std::min(where.find('/', 1), where.size());
+    const std::size_t length = where.size() - start;
+    if (length <= LevelLimits::kLongestPath) return true;
+    Error(file, Clipped(where), "an object path of " + std::to_string(length) + " characters; a path may hold at most " +
+                                    std::to_string(LevelLimits::kLongestPath) + " (shorter names, or less nesting)");
+    return false;
+  }
+
   bool ParseJson(std::string_view text, const std::string& file, json& out) {
     if (text.size() > LevelLimits::kMaxFileBytes) {
       Error(file, "/", "the file holds " + std::to_string(text.size()) + " bytes; a level file may hold at most " +
@@ -318,6 +355,7 @@ class Parser {
     }
     try {
       out = json::parse(text.begin(), text.end(), nullptr, true, true);
+      for (const RepeatedKey& r : RepeatedKeys(text)) Error(file, r.again.Text(), RepeatedKeyProblem(r));
       return true;
     } catch (const json::parse_error& e) {
       std::string what = e.what();
@@ -351,7 +389,12 @@ class Parser {
         Error(file, where, "expected a file name, got " + Shown(inc[i]));
         continue;
       }
-      const std::string path = (fs::path(file).parent_path() / inc[i].get<std::string>()).lexically_normal().string();
+      const std::string& named = inc[i].get_ref<const std::string&>();
+      const std::string path = (fs::path(file).parent_path() / named).lexically_normal().string();
+      if (const std::string outside = Outside(named, path); !outside.empty()) {
+        Error(file, where, outside);
+        continue;
+      }
       const std::string canon = Canonical(path);
       if (visiting_.count(canon)) continue;  // already read, or an include cycle
       visiting_.insert(canon);
@@ -375,11 +418,30 @@ class Parser {
     }
   }
 
+  /// Why a file a level names (as `named`, found at `path`) is not one it may read, or empty: it
+  /// must lie in the level's own folder or the levels folder, so a level from elsewhere cannot
+  /// read (and quote in its errors) any file of the machine.
+  std::string Outside(const std::string& named, const std::string& path) const {
+    const std::string shown = "\"" + ValidUtf8(Clipped(named)) + "\"";
+    const std::string own = "the level's own folder (" + ValidUtf8(FolderText(levelFolder_)) + ")";
+    const std::string levels = levelsDir_.empty() ? "" : "the levels folder (" + ValidUtf8(levelsDir_) + ")";
+    if (fs::path(named).is_absolute())
+      return shown + " is an absolute path; a level names its files relative to itself, in " + own +
+             (levels.empty() ? "" : " or " + levels);
+    const fs::path target = Absolute(path);
+    if (Within(target, Absolute(levelFolder_)) || (!levelsDir_.empty() && Within(target, Absolute(levelsDir_))))
+      return {};
+    return shown + " leads out of " + own + (levels.empty() ? "" : " and " + levels) + "; a level may read files only there";
+  }
+
+  static std::string FolderText(const fs::path& folder) { return folder.empty() ? "." : folder.string(); }
+
   void ParseTemplates(const json& doc, const std::string& file) {
     if (!doc.contains("templates")) return;
     const json& ts = doc["templates"];
     if (!ts.is_object()) return Error(file, "/templates", "expected an object of named templates, got " + Shown(ts));
     for (auto& [name, body] : ts.items()) {
+      if (!Fits(name, "name", file, "/templates/" + Clipped(name))) continue;
       const std::string where = "/templates/" + name;
       if (const Template* existing = scene_.FindTemplate(name)) {
         Error(file, where, "a template named \"" + name + "\" is already defined in " + existing->file);
@@ -414,12 +476,16 @@ class Parser {
       if (j["name"].is_string()) out.name = j["name"].get<std::string>();
       else Error(file, parentWhere + "/" + fallbackName + ".name", "expected a text, got " + Shown(j["name"]));
     }
+    // A refused name is kept cut short, so that its children's places stay readable.
+    if (!Fits(out.name, "name", file, (isTemplateRoot ? parentWhere : parentWhere + "/" + Clipped(out.name)) + ".name"))
+      out.name = Clipped(out.name);
     const std::string where = isTemplateRoot ? parentWhere : parentWhere + "/" + out.name;
+    if (!PathFits(file, where)) return false;
     for (auto& [key, value] : j.items()) {
       if (key == "name") continue;
       if (key == "tag") {
-        if (value.is_string()) out.tag = value.get<std::string>();
-        else Error(file, where + ".tag", "expected a text, got " + Shown(value));
+        if (!value.is_string()) Error(file, where + ".tag", "expected a text, got " + Shown(value));
+        else if (Fits(value.get_ref<const std::string&>(), "tag", file, where + ".tag")) out.tag = value.get<std::string>();
       } else if (key == "active") {
         if (value.is_boolean()) out.active = value.get<bool>();
         else Error(file, where + ".active", "expected true or false, got " + Shown(value));
@@ -846,6 +912,8 @@ class Parser {
   int objectCount_ = 0;
   const std::vector<FieldOverride>& overrides_;
   std::vector<bool> overrideUsed_;
+  std::string levelsDir_;
+  fs::path levelFolder_;  // the folder of the level file being read
 };
 
 }  // namespace
@@ -885,6 +953,16 @@ bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error
   return true;
 }
 
+std::string FieldSetTwice(const std::vector<std::string>& texts) {
+  std::map<std::string, const std::string*, std::less<>> first;
+  for (const std::string& text : texts) {
+    const std::string field = text.substr(0, text.find('='));
+    const auto [it, fresh] = first.emplace(field, &text);
+    if (!fresh) return "gives " + Clipped(field) + " twice (" + Clipped(*it->second) + ", then " + Clipped(text) + ")";
+  }
+  return {};
+}
+
 void LevelLoader::RegisterSection(const std::string& name, SectionCheck check) {
   ExpectCatalogueOpen("the level section \"" + name + "\"");
   Sections()[name] = std::move(check);
@@ -908,7 +986,7 @@ std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::
   scene->file = file;
   scene->name = ValidUtf8(fs::path(file).stem().string());
   const std::size_t before = errors.size();
-  Parser(*scene, errors, overrides_).ParseLevel(text, file);
+  Parser(*scene, errors, overrides_, levelsDir_).ParseLevel(text, file);
   if (errors.size() == before)
     for (const auto& [name, check] : SceneChecks())
       if (check) check(*scene, errors);

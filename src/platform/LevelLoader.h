@@ -23,6 +23,8 @@ struct LevelLimits {
   static constexpr int kMaxTemplateDepth = 8;               ///< templates naming templates naming ...
   static constexpr double kLargestNumber = 1e6;             ///< any number field or coordinate, either sign
   static constexpr std::size_t kLongestText = 4096;         ///< a text field's characters
+  static constexpr std::size_t kLongestName = 256;          ///< an object's name or tag, a template's name
+  static constexpr std::size_t kLongestPath = 1024;         ///< an object's path: its names from the root, joined by "/"
 };
 
 /// Checks a level file's service section (such as "physics"): gets the section as JSON text and
@@ -49,6 +51,11 @@ struct FieldOverride {
 /// templates are refused: they name parts of one level. False with the reason in `error`.
 bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error);
 
+/// For values given as "Class.field=VALUE": the first field given twice, described as
+/// "gives Board.width twice (Board.width=5, then Board.width=7)"; empty when each is given once.
+/// One value would silently win over the other.
+std::string FieldSetTwice(const std::vector<std::string>& texts);
+
 /// Reads level files into scene descriptions. A file with any error is refused whole, with every
 /// error listed as "file: place: what is wrong".
 class LevelLoader {
@@ -62,6 +69,10 @@ class LevelLoader {
   /// A check of this loader alone, run by LoadFile on every file it reads without errors (the
   /// command runs the designer's level checks this way); an error refuses the file.
   void SetLoadCheck(SceneCheck check) { loadCheck_ = std::move(check); }
+
+  /// The levels folder: files a level names (its includes) must lie in it or in the level's own
+  /// folder. Without one, only the level's own folder.
+  void SetLevelsDir(std::string dir) { levelsDir_ = std::move(dir); }
 
   /// Values that replace the files' own (and the class defaults) in every file read from now on.
   /// A file that holds no component of an override's class is refused: the override would do nothing.
@@ -79,6 +90,7 @@ class LevelLoader {
  private:
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
   SceneCheck loadCheck_;
+  std::string levelsDir_;
 
   std::vector<FieldOverride> overrides_;
 };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <set>
 
 #include "platform/Animator.h"
 #include "platform/Wording.h"
@@ -205,6 +207,94 @@ std::vector<std::string> Trace::CheckWatches(const std::vector<std::string>& wat
   for (const std::string& w : watches)
     if (ParsedWatch p = ParseWatch(w); !p.problem.empty()) bad.push_back(w + ": " + p.problem);
   return bad;
+}
+
+namespace {
+
+/// The names a scene's objects and its templates' parts can have, for telling a path that a clone
+/// may take from one that no object can ever have.
+struct SceneNames {
+  std::set<std::string> paths;       ///< of the objects at load, "/Board/Tile"
+  std::set<std::string> cloners;     ///< of those with a component that names templates
+  std::set<std::string> cloneNames;  ///< the templates' names and the names of their parts
+
+  explicit SceneNames(const SceneDesc& scene) {
+    for (const ObjectDesc& root : scene.roots) AddObject(root, "");
+    for (const auto& [name, templ] : scene.templates) {
+      cloneNames.insert(name);
+      AddParts(templ->root);
+    }
+  }
+
+  /// A clone may take `path`: below an object of the scene, every name is a template's or a
+  /// template part's, except that directly below an object that clones (a component of it names
+  /// templates) any name may follow, since such a component may rename its clones.
+  bool CloneMayTake(const std::string& path) const {
+    std::vector<std::string> names;
+    for (std::size_t from = 1; from <= path.size();) {
+      const std::size_t slash = std::min(path.find('/', from), path.size());
+      names.push_back(path.substr(from, slash - from));
+      from = slash + 1;
+    }
+    std::string parent;  // the root
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (!parent.empty() && !paths.count(parent)) return false;
+      if (BelowByClones(names, k, cloners.count(parent) > 0)) return true;
+      parent += "/" + names[k];
+    }
+    return false;
+  }
+
+ private:
+  bool BelowByClones(const std::vector<std::string>& names, std::size_t first, bool parentClones) const {
+    for (std::size_t k = first; k < names.size(); ++k)
+      if (!cloneNames.count(names[k]) && !(k == first && parentClones)) return false;
+    return true;
+  }
+
+  static bool NamesTemplates(const ObjectDesc& d) {
+    for (const ComponentDesc& c : d.components)
+      for (const FieldInfo& f : c.cls->fields)
+        if (f.kind == FieldKind::templ) return true;
+    return false;
+  }
+
+  void AddObject(const ObjectDesc& d, const std::string& parentPath) {
+    const std::string path = parentPath + "/" + d.name;
+    paths.insert(path);
+    if (NamesTemplates(d)) cloners.insert(path);
+    for (const ObjectDesc& child : d.children) AddObject(child, path);
+  }
+
+  void AddParts(const ObjectDesc& d) {
+    for (const ObjectDesc& child : d.children) {
+      cloneNames.insert(child.name);
+      AddParts(child);
+    }
+  }
+};
+
+}  // namespace
+
+Trace::TargetFindings Trace::CheckWatchTargets(const std::vector<std::string>& watches, const SceneDesc& scene) {
+  TargetFindings found;
+  std::optional<SceneNames> names;  // made at the first narrowed watch
+  for (const std::string& w : watches) {
+    const ParsedWatch p = ParseWatch(w);
+    if (!p.problem.empty() || p.atPath.empty()) continue;
+    if (!names) names.emplace(scene);
+    if (names->paths.count(p.atPath)) continue;
+    const std::string shown = Clipped(p.atPath);
+    if (names->CloneMayTake(p.atPath)) {
+      found.warnings.push_back(w + ": no object at " + shown + " when the scene loads; watched in case a clone takes "
+                               "that path later");
+    } else {
+      const std::vector<std::string> known(names->paths.begin(), names->paths.end());
+      found.errors.push_back(w + ": no object at " + shown + " when the scene loads, and no clone of its templates can "
+                             "take that path" + DidYouMean(p.atPath, known));
+    }
+  }
+  return found;
 }
 
 Trace::Trace(std::ostream& out, std::vector<std::string> watches) : out_(out) {

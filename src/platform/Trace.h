@@ -30,6 +30,15 @@ class Trace : public EngineObserver {
   /// Checks the watch names against the registry; returns the bad ones with the reason.
   static std::vector<std::string> CheckWatches(const std::vector<std::string>& watches);
 
+  /// What the watches narrowed to a path find in a scene as it loads.
+  struct TargetFindings {
+    std::vector<std::string> errors;    ///< "Class.field@/path: why": no object can ever be there
+    std::vector<std::string> warnings;  ///< no object there at load, but a clone may take the path
+  };
+  /// Checks each watch narrowed by "@/path" against the scene's objects: a path that no object has
+  /// at load is an error, unless a clone could take it later (see docs/trace.md), then a warning.
+  static TargetFindings CheckWatchTargets(const std::vector<std::string>& watches, const SceneDesc& scene);
+
   void OnObjectCreated(Engine&, SceneObject&) override;
   void OnClone(Engine&, const Template&, SceneObject& clone) override;
   void OnRemove(Engine&, SceneObject&) override;

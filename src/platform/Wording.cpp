@@ -76,7 +76,14 @@ std::string DidYouMean(std::string_view word, const std::vector<std::string>& kn
 std::string UnreadableFile(const std::string& path) {
   std::error_code ec;
   const std::string shown = ValidUtf8(path);
-  if (!std::filesystem::exists(path, ec)) return shown + ": no such file";
+  const bool exists = std::filesystem::exists(path, ec);
+  // A loop of links is not a missing file, though the system finds nothing at its end either.
+  if (ec.value() == ELOOP) return shown + ": cannot read the file (its symbolic links lead round in a loop)";
+  if (ec) return shown + ": cannot read the file (" + ec.message() + ")";
+  if (!exists && std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+    return shown + ": cannot read the file (it is a symbolic link to " +
+           ValidUtf8(std::filesystem::read_symlink(path, ec).string()) + ", which does not exist)";
+  if (!exists) return shown + ": no such file";
   if (std::filesystem::is_directory(path, ec)) return shown + ": cannot read the file (it is a folder)";
   if (!std::filesystem::is_regular_file(path, ec)) return shown + ": cannot read the file (it is not a plain file)";
   if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > LevelLimits::kMaxFileBytes)

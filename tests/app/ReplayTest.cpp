@@ -229,9 +229,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadReplay{"noButton", HEADER R"({"f":1,"x":1,"y":1})", ":2: a pointer event needs"},
         BadReplay{"backwards", HEADER R"({"f":5,"screen":[5,5]})" "\n" R"({"f":4,"screen":[5,6]})",
                   ":3: frame 4 comes after frame 5"},
-        BadReplay{"afterEnd", HEADER R"({"end":3})" "\n" R"({"f":4,"screen":[5,6]})", ":3: nothing may follow"}),
+        BadReplay{"afterEnd", HEADER R"({"end":3})" "\n" R"({"f":4,"screen":[5,6]})", ":3: nothing may follow"},
+        // A day of game time at the step, as --duration allows, and no more: 10^18 frames would play for ever.
+        BadReplay{"endBeyondADay", HEADER R"({"end":1000000000000000000})",
+                  ":2: \"end\" is frame 1000000000000000000, past the longest replay: 86400 s of game time, as "
+                  "--duration allows, which is 4320000 frames at the step of 0.02 s"},
+        BadReplay{"frameBeyondADay", HEADER R"({"f":4320001,"screen":[5,6]})", ":2: \"f\" is frame 4320001, past the longest"},
+        BadReplay{"stepOfAnAge", R"({"replay":1,"version":"v","scene":"s","hash":"h","seed":1,"step":1e9,"screen":[1,1]})",
+                  ":1: the header needs \"step\" as seconds per frame from 0.0001 to 1, got 1000000000.0"},
+        BadReplay{"stepTooShort", R"({"replay":1,"version":"v","scene":"s","hash":"h","seed":1,"step":1e-9,"screen":[1,1]})",
+                  ":1: the header needs \"step\" as seconds per frame from 0.0001 to 1, got 1e-09"},
+        BadReplay{"keyTwice", HEADER R"({"f":1,"x":1,"y":1,"primary":true,"secondary":false,"x":300})",
+                  ":2: \"x\" is given twice in one object (first at line 2, column 8); the last would win unseen"},
+        BadReplay{"headerKeyTwice", R"({"replay":1,"seed":1,"version":"v","scene":"s","hash":"h","seed":2,"step":1,"screen":[1,1]})",
+                  ":1: \"seed\" is given twice in one object (first at line 1, column 13)"},
+        BadReplay{"setTwice", R"({"replay":1,"version":"v","scene":"s","hash":"h","seed":1,"step":1,"screen":[1,1],)"
+                              R"("set":["Board.width=5","Board.width=7"]})",
+                  ":1: \"set\" gives Board.width twice (Board.width=5, then Board.width=7)"}),
     [](const auto& p) { return std::string(p.param.name); });
 #undef HEADER
+
+// A replay that names what is not there says which file, which line and why.
+TEST(Replay, ALevelOrSceneNotThereIsNamedWithTheReplaysLine) {
+  RunOptions o;
+  o.replayFile = TempFile("level99.replay");
+  WriteFile(o.replayFile, "\n" R"({"replay":1,"version":"v","scene":"levels/level1.json","level":99,"hash":"h","seed":1,"step":0.02,"screen":[720,1280]})");
+  const Played level = Play(o);
+  EXPECT_FALSE(level.ran);
+  EXPECT_THAT(level.errors, HasSubstr(o.replayFile + ":2: \"level\" 99: no such level: " + kLevels +
+                                      "/scenes.json lists 3 scenes (build indices 0 to 2)"));
+  WriteFile(o.replayFile, R"({"replay":1,"version":"v","scene":"/nowhere/level.json","hash":"h","seed":1,"step":0.02,"screen":[720,1280]})");
+  const Played scene = Play(o);
+  EXPECT_FALSE(scene.ran);
+  EXPECT_THAT(scene.errors, HasSubstr(o.replayFile + ":1: \"scene\": /nowhere/level.json: no such file"));
+}
 
 TEST(Replay, ReplayAndABotTogetherAreRefused) {
   RunOptions o;

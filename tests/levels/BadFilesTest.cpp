@@ -52,6 +52,7 @@ LevelFindings Validate(const std::string& path) {
   RegisterAllClasses();
   LevelFindings findings;
   LevelLoader loader;
+  loader.SetLevelsDir((fs::path(BARRICADE_SOURCE_DIR) / "levels").string());
   if (auto scene = loader.ParseFile(path, findings.errors)) findings = ReviewLevel(*scene);
   return findings;
 }
@@ -117,6 +118,26 @@ TEST_F(MadeFiles, ArraysNestedFarDeeperThanTheStackAreRefused) {
   EXPECT_THAT(found.errors, UnorderedElementsAreArray(Containing({"line 1, column 152: lists and objects nest deeper"})));
 }
 
+TEST_F(MadeFiles, AHugeNameIsRefusedInOneShortLine) {
+  // A name of 7 MB once made a 20 s run take 17 s, 580 MB and a trace of 1.4 GB.
+  const std::string text = R"({"objects": [{"name": ")" + std::string(7'000'000, 'x') +
+                           R"(", "children": [{"name": "Child", "tag": 5}]}]})";
+  const LevelFindings found = Validate(Write("huge_name.json", text));
+  EXPECT_THAT(found.errors, UnorderedElementsAreArray(Containing(
+                                {"a name of 7000000 characters; names may hold at most 256",
+                                 "(7000000 characters)/Child.tag: expected a text, got 5"})));
+  for (const std::string& line : found.errors) EXPECT_LT(line.size(), 400u) << "the name is quoted cut short";
+}
+
+TEST_F(MadeFiles, AKeyGivenTwiceIsFoundPastCommentsStringsAndEscapes) {
+  // "\u0073ize" is "size" spelt with an escape; what looks like a key in a comment or a string is none.
+  const std::string text = R"({ /* "objects": */ "objects": [ { "name": "a \"name\": x",
+  "components": [ { "type": "Shape", "size": [1, 1, 1], "\u0073ize": [2, 2, 2] } ] } ] })";
+  const LevelFindings found = Validate(Write("escaped_key.json", text));
+  EXPECT_THAT(found.errors, UnorderedElementsAreArray(Containing(
+                                {"line 2, column 57: \"size\" is given twice in one object (first at line 2, column 38)"})));
+}
+
 TEST_F(MadeFiles, BracketsInsideStringsAndCommentsDoNotCount) {
   const std::string text = "{ // [[[[ {{{{\n \"name\": \"" + std::string(500, '[') + "\", /* " + std::string(500, '{') +
                            " */ \"objects\": [] }";
@@ -170,6 +191,16 @@ TEST(Wording, AMissingFileAndAFolderAreTold) {
   EXPECT_EQ(UnreadableFile("/nonexistent/level.json"), "/nonexistent/level.json: no such file");
   EXPECT_EQ(UnreadableFile(fs::temp_directory_path().string()),
             fs::temp_directory_path().string() + ": cannot read the file (it is a folder)");
+}
+
+TEST_F(MadeFiles, ALoopOfLinksAndALinkToNothingAreToldForWhatTheyAre) {
+  fs::create_symlink(dir / "b.json", dir / "a.json");
+  fs::create_symlink(dir / "a.json", dir / "b.json");
+  fs::create_symlink(dir / "gone.json", dir / "dangling.json");
+  const std::string loop = (dir / "a.json").string(), dangling = (dir / "dangling.json").string();
+  EXPECT_EQ(UnreadableFile(loop), loop + ": cannot read the file (its symbolic links lead round in a loop)");
+  EXPECT_EQ(UnreadableFile(dangling), dangling + ": cannot read the file (it is a symbolic link to " +
+                                          (dir / "gone.json").string() + ", which does not exist)");
 }
 
 }  // namespace

@@ -242,6 +242,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"1 press 1 1\n2 swipe 1 2 up\n",
                  "taps.txt:2: swipe while the primary button is held (release it first)"}));
 
+// Whether a swipe's cell lies on the board is known only with the level: the board's size tells.
+struct OffBoardSwipe {
+  const char* text;
+  const char* error;  // "" for a swipe on the board
+};
+
+class SwipesOnABoard : public ::testing::TestWithParam<OffBoardSwipe> {};
+
+TEST_P(SwipesOnABoard, StartingOffItAreRefusedWithItsSize) {
+  const std::vector<std::string> off = ParseScript(GetParam().text).SwipesOffBoard(6, 7, "taps.txt");
+  if (*GetParam().error) {
+    EXPECT_THAT(off, ElementsAre(GetParam().error));
+  } else {
+    EXPECT_THAT(off, ::testing::IsEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, SwipesOnABoard,
+    ::testing::Values(
+        OffBoardSwipe{"1 swipe 99 2 up\n",
+                      "taps.txt:1: swipe from cell (99, 2), off the board of 6 x 7 cells (columns 0 to 5, rows 0 to 6)"},
+        OffBoardSwipe{"0 press 1 1\n0.5 release\n1 swipe 2 7 down\n",
+                      "taps.txt:3: swipe from cell (2, 7), off the board of 6 x 7 cells (columns 0 to 5, rows 0 to 6)"},
+        OffBoardSwipe{"1 swipe 6 0 left\n",
+                      "taps.txt:1: swipe from cell (6, 0), off the board of 6 x 7 cells (columns 0 to 5, rows 0 to 6)"},
+        OffBoardSwipe{"1 swipe 5 6 right 3\n", ""},  // from the far corner, even outwards: the cell is on the board
+        OffBoardSwipe{"1 tap 700 1200\n", ""}));   // taps are screen points, not cells
+
 TEST(InputFileErrors, EveryBadLineIsListed) {
   std::vector<std::string> errors;
   EXPECT_FALSE(InputScript::Parse("0 press 1 1\nbad\n1 release\n2 swipe 1 1 sideways\n", "f.txt", 720, 1280, errors));
@@ -278,13 +307,13 @@ TEST(InputFileErrors, AMissingFileIsNamed) {
 
 class RunWithInput : public ::testing::Test {
  protected:
-  int Run(const std::string& inputText) {
+  int Run(const std::string& inputText, const std::string& scene = "tests/scenes/small.json") {
     const auto path = std::filesystem::temp_directory_path() /
                       ("barricade_input_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     std::ofstream(path) << inputText;
     RunOptions o;
-    o.sceneFile = std::string(BARRICADE_SOURCE_DIR) + "/tests/scenes/small.json";
+    o.sceneFile = std::string(BARRICADE_SOURCE_DIR) + "/" + scene;
     o.levelsDir = std::string(BARRICADE_SOURCE_DIR) + "/levels";
     o.duration = 1.0;
     o.inputFile = path.string();
@@ -298,6 +327,12 @@ class RunWithInput : public ::testing::Test {
 TEST_F(RunWithInput, PlaysAGoodFile) {
   EXPECT_EQ(Run("0.1 swipe 3 3 up\n0.5 press 360 640\n0.6 release\n"), 0) << err.str();
   EXPECT_THAT(out.str(), HasSubstr("game time: 1.00 s"));
+}
+
+TEST_F(RunWithInput, RefusesASwipeOffTheLevelsBoardBeforeRunning) {
+  EXPECT_NE(Run("0.1 swipe 3 3 up\n2 swipe 99 2 up\n", "levels/level1.json"), 0);
+  EXPECT_THAT(err.str(), HasSubstr(":2: swipe from cell (99, 2), off the board of 6 x 7 cells"));
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(RunWithInput, RefusesABadFileBeforeRunning) {

@@ -326,6 +326,57 @@ TEST_F(LevelFiles, ADuplicateTemplateNameIsAnErrorNamingBothFiles) {
   EXPECT_THAT(errors[0], HasSubstr("a.json"));
 }
 
+TEST_F(LevelFiles, ATemplateLibraryWithAKeyGivenTwiceIsNamedWithBothPlaces) {
+  const std::string library = Write("templates/twice.json", "{ \"templates\": {\n  \"Shell\": {}, \"Shell\": {} } }");
+  const std::string level = Write("level.json", R"({ "include": ["templates/twice.json"], "objects": [] })");
+  std::vector<std::string> errors;
+  EXPECT_EQ(LevelLoader().ParseFile(level, errors), nullptr);
+  EXPECT_THAT(errors, ElementsAre(library + ": line 2, column 16: \"Shell\" is given twice in one object (first at "
+                                            "line 2, column 3); the last would win unseen"));
+}
+
+// A level reads files in its own folder and the levels folder only, named relative to itself.
+struct IncludeCase {
+  const char* name;
+  const char* include;  // as the level at <dir>/mine/level.json names it
+  bool withLevelsFolder;  // the loader knows <dir>/levels as the levels folder
+  const char* error;      // "" when the include is read
+};
+
+class Includes : public LevelFiles, public ::testing::WithParamInterface<IncludeCase> {};
+
+TEST_P(Includes, StayInTheLevelsFolderOrTheLevelsOwn) {
+  const IncludeCase& c = GetParam();
+  std::filesystem::create_directories(dir / "mine" / "parts");
+  std::filesystem::create_directories(dir / "levels" / "templates");
+  const std::string library = R"({ "templates": {} })";
+  Write("mine/parts/a.json", library);
+  Write("levels/templates/b.json", library);
+  Write("outside.json", library);
+  const std::string level =
+      Write("mine/level.json", std::string(R"({ "include": [")") + c.include + R"("], "objects": [] })");
+  LevelLoader loader;
+  if (c.withLevelsFolder) loader.SetLevelsDir((dir / "levels").string());
+  std::vector<std::string> errors;
+  const bool read = loader.ParseFile(level, errors) != nullptr;
+  EXPECT_EQ(read, !*c.error) << ::testing::PrintToString(errors);
+  if (*c.error) {
+    EXPECT_THAT(errors, ElementsAre(HasSubstr(level + ": /include[0]: \"" + c.include + "\" " + c.error)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Includes,
+    ::testing::Values(IncludeCase{"below_its_own_folder", "parts/a.json", false, ""},
+                      IncludeCase{"out_and_back", "parts/../parts/a.json", false, ""},
+                      IncludeCase{"into_the_levels_folder", "../levels/templates/b.json", true, ""},
+                      IncludeCase{"levels_folder_unknown", "../levels/templates/b.json", false,
+                                  "leads out of the level's own folder ("},
+                      IncludeCase{"beside_both", "../outside.json", true,
+                                  "leads out of the level's own folder ("},
+                      IncludeCase{"absolute", "/etc/passwd", true, "is an absolute path"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(LevelFiles, ABadSceneIsNeverHalfLoaded) {
   const std::string good = Write("good.json", R"({ "objects": [ { "name": "Kept", "components": [ { "type": "Fields" } ] } ] })");
   const std::string bad = Write("bad.json", R"({ "objects": [ { "name": "X", "components": [ { "type": "Fields" } ] },
