@@ -15,8 +15,8 @@ namespace {
 
 Collider* AddCollider(SceneObject* o, ColliderShape shape, bool trigger) {
   Collider* c = o->AddComponent<Collider>();
-  c->shape = shape;
-  c->isTrigger = trigger;
+  c->SetShape(shape);
+  c->SetTrigger(trigger);
   return c;
 }
 
@@ -24,28 +24,28 @@ Collider* AddCollider(SceneObject* o, ColliderShape shape, bool trigger) {
 void BuildHorde(Engine& engine, int zombies, int bodies) {
   SceneObject* ground = engine.CreateObject("Ground");
   ground->GetTransform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
-  AddCollider(ground, ColliderShape::box, false)->size = Vec3(200.0f, 1.0f, 200.0f);
+  AddCollider(ground, ColliderShape::box, false)->SetSize(Vec3(200.0f, 1.0f, 200.0f));
   SceneObject* wall = engine.CreateObject("Wall");
   wall->SetTag("wall");
   wall->GetTransform().SetPosition(Vec3(0.0f, 1.0f, 20.0f));
-  AddCollider(wall, ColliderShape::box, false)->size = Vec3(200.0f, 2.0f, 1.0f);
+  AddCollider(wall, ColliderShape::box, false)->SetSize(Vec3(200.0f, 2.0f, 1.0f));
   for (int i = 0; i < zombies; ++i) {
     SceneObject* z = engine.CreateObject("Zombie");
     z->SetTag("zombie");
     const int column = i % 100, row = i / 100;
     z->GetTransform().SetPosition(Vec3(-50.0f + static_cast<float>(column), 0.9f, 19.0f - 1.2f * static_cast<float>(row)));
     Collider* body = AddCollider(z, ColliderShape::capsule, false);
-    body->radius = 0.3f;
-    body->height = 1.8f;
+    body->SetRadius(0.3f);
+    body->SetHeight(1.8f);
     Collider* reach = AddCollider(z, ColliderShape::box, true);
-    reach->size = Vec3(0.6f, 1.0f, 0.6f);
-    reach->center = Vec3(0.0f, 0.0f, 0.5f);
-    z->AddComponent<RigidBody>()->isKinematic = true;
+    reach->SetSize(Vec3(0.6f, 1.0f, 0.6f));
+    reach->SetCenter(Vec3(0.0f, 0.0f, 0.5f));
+    z->AddComponent<RigidBody>()->SetKinematic(true);
   }
   for (int i = 0; i < bodies; ++i) {
     SceneObject* b = engine.CreateObject("Debris");
     b->GetTransform().SetPosition(Vec3(-10.0f + static_cast<float>(i), 2.0f + 0.5f * static_cast<float>(i % 3), 17.0f));
-    AddCollider(b, ColliderShape::box, false)->size = Vec3(0.4f);
+    AddCollider(b, ColliderShape::box, false)->SetSize(Vec3(0.4f));
     b->AddComponent<RigidBody>();
   }
 }

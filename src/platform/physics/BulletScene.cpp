@@ -39,17 +39,17 @@ bool SamePlace(const Vec3& p, const Quat& q, const Vec3& placedP, const Quat& pl
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
   const Vec3 s = glm::abs(scale);
-  switch (c.shape) {
+  switch (c.Shape()) {
     case ColliderShape::sphere:
-      return std::make_unique<btSphereShape>(std::max(c.radius * std::max({s.x, s.y, s.z}), kMinExtent));
+      return std::make_unique<btSphereShape>(std::max(c.Radius() * std::max({s.x, s.y, s.z}), kMinExtent));
     case ColliderShape::capsule: {
-      const float r = std::max(c.radius * std::max(s.x, s.z), kMinExtent);
-      return std::make_unique<btCapsuleShape>(r, std::max(0.0f, c.height * s.y - 2.0f * r));
+      const float r = std::max(c.Radius() * std::max(s.x, s.z), kMinExtent);
+      return std::make_unique<btCapsuleShape>(r, std::max(0.0f, c.Height() * s.y - 2.0f * r));
     }
     case ColliderShape::box:
       break;
   }
-  const Vec3 half = glm::max(c.size * s * 0.5f, Vec3(kMinExtent));
+  const Vec3 half = glm::max(c.Size() * s * 0.5f, Vec3(kMinExtent));
   auto box = std::make_unique<btBoxShape>(ToBt(half));
   box->setMargin(std::min(box->getMargin(), std::min({half.x, half.y, half.z})));
   return box;
@@ -194,8 +194,8 @@ void BulletScene::AddCollider(Collider& collider) {
 }
 
 void BulletScene::WarnOfUnknownLayer(const Collider& collider) {
-  if (settings_.FindLayer(collider.layer) >= 0) return;
-  log_.Write("warning: the collider on " + collider.Object()->Path() + " names the layer \"" + collider.layer +
+  if (settings_.FindLayer(collider.Layer()) >= 0) return;
+  log_.Write("warning: the collider on " + collider.Object()->Path() + " names the layer \"" + collider.Layer() +
              "\", which this level does not define; it takes part on \"Default\"");
 }
 
@@ -241,6 +241,10 @@ bool BulletScene::DropObject(SceneObject& object) {
   TearDown(*entry);
   EraseEntry(object);
   return true;
+}
+
+void BulletScene::FieldsChanged(const SceneObject& owner) {
+  if (ObjectEntry* entry = FindEntry(&owner)) entry->fieldsWritten = true;
 }
 
 bool BulletScene::IsRegistered(const Collider& collider) const {
@@ -300,7 +304,7 @@ BulletScene::BodyProxy* BulletScene::FindBody(const RigidBody& body) const {
 
 // ---- Building -----------------------------------------------------------------------------
 
-int BulletScene::LayerOf(const Collider& collider) const { return std::max(0, settings_.FindLayer(collider.layer)); }
+int BulletScene::LayerOf(const Collider& collider) const { return std::max(0, settings_.FindLayer(collider.Layer())); }
 
 // Each layer has a bit for still objects (static colliders, kinematic bodies) and one for moving
 // ones (dynamic bodies, triggers). Still objects leave still bits out of their masks, so two of
@@ -333,14 +337,14 @@ std::unique_ptr<BulletScene::ColliderProxy> BulletScene::BuildProxy(Collider& co
   proxy->owner = &owner;
   proxy->collider = &collider;
   proxy->shape = MakeShape(collider, scale);
-  proxy->builtShape = static_cast<int>(collider.shape);
-  proxy->builtSize = collider.size;
-  proxy->builtCenter = collider.center;
+  proxy->builtShape = static_cast<int>(collider.Shape());
+  proxy->builtSize = collider.Size();
+  proxy->builtCenter = collider.Center();
   proxy->builtScale = scale;
-  proxy->builtRadius = collider.radius;
-  proxy->builtHeight = collider.height;
-  proxy->builtTrigger = collider.isTrigger;
-  proxy->builtLayer = collider.layer;
+  proxy->builtRadius = collider.Radius();
+  proxy->builtHeight = collider.Height();
+  proxy->builtTrigger = collider.IsTrigger();
+  proxy->builtLayer = collider.Layer();
   return proxy;
 }
 
@@ -399,12 +403,12 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
     c->childIndex = static_cast<int>(proxy->children.size());
     proxy->children.push_back(c->collider);
   }
-  proxy->builtKinematic = body.isKinematic;
-  proxy->builtMass = body.mass;
-  proxy->builtGravity = body.useGravity;
-  const float mass = body.isKinematic ? 0.0f : std::max(body.mass, kMinMass);
+  proxy->builtKinematic = body.IsKinematic();
+  proxy->builtMass = body.Mass();
+  proxy->builtGravity = body.UsesGravity();
+  const float mass = body.IsKinematic() ? 0.0f : std::max(body.Mass(), kMinMass);
   btVector3 inertia(0, 0, 0);
-  if (!body.isKinematic && proxy->compound->getNumChildShapes() > 0) proxy->compound->calculateLocalInertia(mass, inertia);
+  if (!body.IsKinematic() && proxy->compound->getNumChildShapes() > 0) proxy->compound->calculateLocalInertia(mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, proxy->compound.get(), inertia);
   const Transform& t = owner.GetTransform();
   proxy->writtenPosition = t.Position();
@@ -413,17 +417,17 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
   proxy->rigid = std::make_unique<btRigidBody>(info);
   btRigidBody& rigid = *proxy->rigid;
   rigid.setUserPointer(static_cast<ProxyTag*>(proxy.get()));
-  if (body.isKinematic) {
+  if (body.IsKinematic()) {
     rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     rigid.setActivationState(DISABLE_DEACTIVATION);
   }
-  if (!body.useGravity) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (!body.UsesGravity()) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   // A kinematic body without a shape (a living zombie's bones, whose colliders are off) can
   // touch nothing and is moved by nothing: it stays out of the world until it has a shape.
-  proxy->inWorld = !(body.isKinematic && proxy->children.empty());
+  proxy->inWorld = !(body.IsKinematic() && proxy->children.empty());
   if (proxy->inWorld)
-    world_->addRigidBody(&rigid, GroupFor(layer, body.isKinematic), MaskFor(layer, body.isKinematic));
-  if (!body.isKinematic) {
+    world_->addRigidBody(&rigid, GroupFor(layer, body.IsKinematic()), MaskFor(layer, body.IsKinematic()));
+  if (!body.IsKinematic()) {
     rigid.setLinearVelocity(ToBt(velocity));
     rigid.setAngularVelocity(ToBt(spin));
     dynamicBodies_.push_back(proxy.get());
@@ -433,18 +437,31 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
 
 // ---- Following the scene --------------------------------------------------------------------
 
-bool BulletScene::NeedsRebuild(const ObjectEntry& entry) const {
-  if (const BodyProxy* b = entry.bodyProxy.get())
-    if (b->body->isKinematic != b->builtKinematic || b->body->mass != b->builtMass ||
-        b->body->useGravity != b->builtGravity)
-      return true;
+// Only entries something wrote to compare their fields, and only entries that moved compare
+// their scale; what is compared, and so when a rebuild comes, is as it was when every sync
+// compared everything.
+bool BulletScene::NeedsRebuild(ObjectEntry& entry) const {
+  if (entry.fieldsWritten) {
+    entry.fieldsWritten = false;
+    if (FieldsDiffer(entry)) return true;
+  }
   if (entry.proxies.empty()) return false;
-  const Vec3 scale = entry.proxies.front()->owner->GetTransform().LossyScale();
+  const Transform& t = entry.proxies.front()->owner->GetTransform();
+  if (t.WorldVersion() == entry.scaleSeenVersion) return false;
+  entry.scaleSeenVersion = t.WorldVersion();
+  return t.LossyScale() != entry.proxies.front()->builtScale;
+}
+
+bool BulletScene::FieldsDiffer(const ObjectEntry& entry) const {
+  if (const BodyProxy* b = entry.bodyProxy.get())
+    if (b->body->IsKinematic() != b->builtKinematic || b->body->Mass() != b->builtMass ||
+        b->body->UsesGravity() != b->builtGravity)
+      return true;
   for (const auto& p : entry.proxies) {
     const Collider& c = *p->collider;
-    if (static_cast<int>(c.shape) != p->builtShape || c.size != p->builtSize || c.radius != p->builtRadius ||
-        c.height != p->builtHeight || c.isTrigger != p->builtTrigger || c.layer != p->builtLayer ||
-        scale != p->builtScale || (p->body && c.center != p->builtCenter))
+    if (static_cast<int>(c.Shape()) != p->builtShape || c.Size() != p->builtSize || c.Radius() != p->builtRadius ||
+        c.Height() != p->builtHeight || c.IsTrigger() != p->builtTrigger || c.Layer() != p->builtLayer ||
+        (p->body && c.Center() != p->builtCenter))
       return true;
   }
   return false;
@@ -453,10 +470,10 @@ bool BulletScene::NeedsRebuild(const ObjectEntry& entry) const {
 bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
   const Transform& t = proxy.owner->GetTransform();
   const std::uint64_t version = t.WorldVersion();
-  if (version == proxy.placedVersion && proxy.collider->center == proxy.placedCenter) return false;
+  if (version == proxy.placedVersion && proxy.collider->Center() == proxy.placedCenter) return false;
   proxy.placedVersion = version;
-  proxy.placedCenter = proxy.collider->center;
-  const Vec3 position = t.TransformPoint(proxy.collider->center);
+  proxy.placedCenter = proxy.collider->Center();
+  const Vec3 position = t.TransformPoint(proxy.collider->Center());
   const Quat rotation = t.Rotation();
   if (proxy.object->getBroadphaseHandle() && position == proxy.placedPosition && rotation == proxy.placedRotation)
     return false;
@@ -494,7 +511,7 @@ void BulletScene::SyncBody(BodyProxy& body) {
 void BulletScene::SyncEntry(ObjectEntry& entry) {
   if (NeedsRebuild(entry)) {
     for (const auto& proxy : entry.proxies)
-      if (proxy->collider->layer != proxy->builtLayer) WarnOfUnknownLayer(*proxy->collider);
+      if (proxy->collider->Layer() != proxy->builtLayer) WarnOfUnknownLayer(*proxy->collider);
     SceneObject* owner = entry.bodyProxy ? entry.bodyProxy->owner : entry.proxies.front()->owner;
     Rebuild(*owner, entry);
   }
@@ -634,7 +651,7 @@ void BulletScene::SetVelocity(const RigidBody& body, const Vec3& velocity) {
 
 void BulletScene::ApplyImpulse(const RigidBody& body, const Vec3& impulse) {
   BodyProxy* b = FindBody(body);
-  if (!b || b->builtKinematic || body.isKinematic) return;
+  if (!b || b->builtKinematic || body.IsKinematic()) return;
   b->rigid->activate(true);  // a body at rest sleeps and would ignore the impulse
   b->rigid->applyCentralImpulse(ToBt(impulse));
 }

@@ -37,7 +37,7 @@ TEST_F(PhysicsScene, BodyFallsFreelyAtGravity) {
 
 TEST_F(PhysicsScene, BodyWithoutGravityStays) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 10.0f, 0.0f), 0.5f);
-  Body(ball)->useGravity = false;
+  Body(ball)->SetUseGravity(false);
   RunSteps(20);
   EXPECT_FLOAT_EQ(ball->GetTransform().Position().y, 10.0f);
 }
@@ -59,7 +59,7 @@ TEST_F(PhysicsScene, SwitchingKinematicStopsAndRestartsTheFall) {
   SceneObject* part = Sphere("Bone", Vec3(0.0f, 10.0f, 0.0f), 0.2f);
   RigidBody* body = Body(part);
   RunSteps(10);
-  body->isKinematic = true;  // as the ragdoll switch writes it
+  body->SetKinematic(true);  // as the ragdoll switch writes it
   RunSteps(1);
   const float held = part->GetTransform().Position().y;
   RunSteps(10);
@@ -93,7 +93,7 @@ TEST_F(PhysicsScene, AShapelessKinematicBodyJoinsTheWorldWhenItsColliderComesOn)
 
 TEST_F(PhysicsScene, MovingADynamicBodysObjectTeleportsIt) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 10.0f, 0.0f), 0.5f);
-  Body(ball)->useGravity = false;
+  Body(ball)->SetUseGravity(false);
   RunSteps(2);
   ball->GetTransform().SetPosition(Vec3(5.0f, 1.0f, 0.0f));
   RunSteps(2);
@@ -106,7 +106,7 @@ class Blast : public PhysicsScene {
  protected:
   RigidBody* BodyAt(const std::string& name, const Vec3& p, bool kinematic = false) {
     RigidBody* b = Body(Sphere(name, p, 0.25f), kinematic);
-    b->useGravity = false;
+    b->SetUseGravity(false);
     return b;
   }
   void Detonate(RigidBody& b) { b.AddExplosionImpulse(10.0f, Vec3(0.0f), 4.0f, 1.0f); }
