@@ -123,6 +123,17 @@ static void ForEachRunnableOn(SceneObject* object, F&& step) {
       step(*b);
 }
 
+SceneObject* Engine::Over(const PointerState& previous) {
+  // Each pick syncs the whole physics scene before its ray; an idle pointer (every headless
+  // frame between the bot's swipes) needs none.
+  const bool buttons = pointer_.primary || pointer_.secondary || previous.primary || previous.secondary;
+  if (buttons || pickedAt_ != pointer_.position) {
+    hovered_ = Ref<SceneObject>(picker_ ? picker_(pointer_.position) : nullptr);
+    pickedAt_ = pointer_.position;
+  }
+  return hovered_.Get();
+}
+
 void Engine::RoutePointer() {
   const PointerState previous = pointer_;
   pointer_ = pointerNext_;
@@ -131,7 +142,7 @@ void Engine::RoutePointer() {
   };
   if (pointer_.secondary != previous.secondary) notify(pointer_.secondary ? "press" : "release", 1);
 
-  SceneObject* over = picker_ ? picker_(pointer_.position) : nullptr;
+  SceneObject* over = Over(previous);
   if (pointer_.primary && !previous.primary) {
     notify("press", 0);
     pressed_ = Ref<SceneObject>(over);
