@@ -22,6 +22,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSettings.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/navigation/NavigationClasses.h"
 
 namespace bc {
 
@@ -360,8 +361,10 @@ LevelFindings ReviewLevel(const SceneDesc& scene) {
   RegisterAllClasses();
   LevelFindings findings;
   Report report(scene.file, findings);
+  // A light copy of the level: the probes walk the navigation mesh and nothing here touches
+  // physics, so no second Bullet world stands beside the game's.
   Engine engine;
-  InstallServices(engine);
+  InstallNavigation(engine)->LimitCrowd(1);
   engine.LoadSceneDesc(scene, 0, scene.name);
   CheckLevelParts(engine, report);
   CheckAgents(engine, report);
@@ -400,8 +403,7 @@ std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   RegisterAllClasses();
   LevelFindings findings;
   Report report(scene.file, findings);
-  Engine engine;
-  InstallServices(engine);
+  Engine engine;  // the camera and the board's size are all it reads: no physics, no navigation
   engine.SetScreenSize(Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight);
   engine.LoadSceneDesc(scene, 0, scene.name);
   const Camera* camera = Camera::Main(engine);

@@ -81,8 +81,12 @@ void Engine::ForEachRunnable(F&& step) {
 void Engine::RunFirstFrameSteps() {
   if (notStarted_.empty()) return;
   std::erase_if(notStarted_, [](const Ref<Behaviour>& r) { return !r; });
-  std::stable_sort(notStarted_.begin(), notStarted_.end(),
-                   [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) { return a->order_ < b->order_; });
+  // What still waits from the last frame is in order already (a hidden scene's behaviours wait
+  // for ever): only newcomers need the sort.
+  if (notStartedAdded_)
+    std::stable_sort(notStarted_.begin(), notStarted_.end(),
+                     [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) { return a->order_ < b->order_; });
+  notStartedAdded_ = false;
   // First-frame steps may clone: their new behaviours land in notStarted_ and wait for the next frame.
   std::vector<Ref<Behaviour>> pending;
   pending.swap(notStarted_);
@@ -195,6 +199,7 @@ void Engine::AttachComponent(SceneObject& object, std::unique_ptr<Component> own
     b->stepIndex_ = bucket.size();
     bucket.push_back(b);
     notStarted_.push_back(Ref<Behaviour>(b));
+    notStartedAdded_ = true;
   }
   object.components_.push_back(std::move(owned));
   if (instantiating_ == 0 && object.activeInHierarchy_) {

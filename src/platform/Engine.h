@@ -311,6 +311,7 @@ class Engine {
   std::vector<std::vector<Component*>> classLists_;
   std::map<int, std::vector<Behaviour*>> steppers_;  // by execution order, then creation order
   std::vector<Ref<Behaviour>> notStarted_;
+  bool notStartedAdded_ = false;  // since notStarted_ was last sorted
   std::vector<Ref<SceneObject>> removals_;
   struct DelayedRemoval {
     Ref<SceneObject> object;

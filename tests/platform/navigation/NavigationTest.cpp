@@ -370,6 +370,25 @@ TEST_F(Navigation_, ReloadingTheSceneRebuildsTheCrowd) {
   EXPECT_LE(Distance(Pos(a), Vec3(0, 0, 8)), 0.1f);
 }
 
+// A level check walks one probe at a time on a copy of the level: its crowd is held to what it
+// walks, whatever the level asks, and a slot freed is taken by the next walker.
+TEST_F(Navigation_, ALimitedCrowdHoldsNoMoreThanTheLimitAndWalksTheOneItHolds) {
+  nav->LimitCrowd(1);
+  Load(Level(AgentAt("A", -3, -8) + "," + AgentAt("B", 3, -8), R"("navigation": { "maxAgents": 64 },)"));
+  EXPECT_EQ(nav->Settings().maxAgents, 1);
+  EXPECT_EQ(nav->CrowdSize(), 1u);
+  EXPECT_TRUE(std::any_of(engine.GetLog().Lines().begin(), engine.GetLog().Lines().end(),
+                          [](const std::string& l) { return l.find("the crowd is full (maxAgents 1)") != std::string::npos; }));
+  engine.FindObject("A")->SetActive(false);
+  engine.FindObject("B")->SetActive(false);
+  engine.FindObject("B")->SetActive(true);
+  EXPECT_EQ(nav->CrowdSize(), 1u) << "B takes the slot A left";
+  NavAgent& b = Agent("B");
+  b.SetDestination(Vec3(3, 0, 8));
+  WalkUntilArrived({&b}, 20.0);
+  EXPECT_LE(Distance(Pos(b), Vec3(3, 0, 8)), 0.1f);
+}
+
 class Clearance : public Navigation_, public ::testing::WithParamInterface<float> {};
 
 TEST_P(Clearance, TheMeshKeepsTheAgentRadiusFromObstacles) {
