@@ -19,6 +19,18 @@ namespace bc {
 
 namespace {
 
+/// Bullet's pools of contact manifolds and pair algorithms; past them it allocates from the heap
+/// (the same objects, so the same simulation). Its default of 4,096 each is touched whole when
+/// the world is made: 4 MB, where the thousand-zombie scene never held more than a dozen manifolds.
+constexpr int kContactPoolSize = 256;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  return info;
+}
+
 /// Solid pairs count as touching within this gap: resting contacts hover around zero.
 constexpr float kSolidContactSlop = 0.01f;
 /// A dynamic body gets at least this mass (Bullet takes mass 0 for a static object).
@@ -148,7 +160,7 @@ class SceneOverlapFilter : public btOverlapFilterCallback {
 BulletScene::BulletScene(const PhysicsSettings& settings, Log& log)
     : settings_(settings),
       log_(log),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<LayeredBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

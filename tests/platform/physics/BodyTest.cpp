@@ -24,6 +24,23 @@ TEST_F(PhysicsScene, FallingBodyStartsOneCollisionAndRestsOnTheBox) {
   EXPECT_NEAR(crate->GetComponent<RigidBody>()->Velocity().y, 0.0f, 0.05f);
 }
 
+// Bullet keeps a fixed pool of contact manifolds and takes more from the heap past it: a scene
+// with more touching pairs than the pool holds (400 crates on the ground, the pool is 256)
+// lands and reports every one of them.
+TEST_F(PhysicsScene, MoreLandingsAtOnceThanTheContactPoolHoldsAllReport) {
+  constexpr int kCrates = 400;
+  SceneObject* ground = Box("Ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(100.0f, 1.0f, 100.0f));
+  std::vector<SceneObject*> crates;
+  for (int i = 0; i < kCrates; ++i) {
+    crates.push_back(Box("Crate", Vec3(static_cast<float>(i % 20) * 2.0f - 20.0f, 1.0f, static_cast<float>(i / 20) * 2.0f - 20.0f), Vec3(1.0f)));
+    Body(crates.back());
+  }
+  ContactRecorder* onGround = Recorder(ground);
+  RunSteps(100);
+  EXPECT_EQ(onGround->Count("collision"), kCrates);
+  for (const SceneObject* c : crates) EXPECT_NEAR(c->GetTransform().Position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsScene, BodyFallsFreelyAtGravity) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 10.0f, 0.0f), 0.5f);
   RigidBody* body = Body(ball);
