@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/LibraryTime.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -332,12 +333,18 @@ int BulletScene::MaskFor(int layer, bool still) const {
 
 void BulletScene::TearDown(ObjectEntry& entry) {
   if (BodyProxy* body = entry.bodyProxy.get()) {
-    if (body->inWorld) world_->removeRigidBody(body->rigid.get());
+    if (body->inWorld) {
+      LibraryTime::Scope inBullet(LibraryTime::bullet);
+      world_->removeRigidBody(body->rigid.get());
+    }
     std::erase(dynamicBodies_, body);
     entry.bodyProxy.reset();  // the compound goes before the child shapes it points at
   }
   for (auto& proxy : entry.proxies) {
-    if (proxy->object) world_->removeCollisionObject(proxy->object.get());
+    if (proxy->object) {
+      LibraryTime::Scope inBullet(LibraryTime::bullet);
+      world_->removeCollisionObject(proxy->object.get());
+    }
     if (proxy->builtTrigger) triggers_.erase(proxy->collider->Serial());
   }
   entry.proxies.clear();
@@ -395,6 +402,7 @@ void BulletScene::AddOwnObject(ColliderProxy& proxy) {
   PlaceProxy(proxy);
   const int layer = LayerOf(*proxy.collider);
   const bool still = !proxy.builtTrigger;
+  LibraryTime::Scope inBullet(LibraryTime::bullet);
   world_->addCollisionObject(proxy.object.get(), GroupFor(layer, still), MaskFor(layer, still));
 }
 
@@ -437,8 +445,10 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
   // A kinematic body without a shape (a living zombie's bones, whose colliders are off) can
   // touch nothing and is moved by nothing: it stays out of the world until it has a shape.
   proxy->inWorld = !(body.IsKinematic() && proxy->children.empty());
-  if (proxy->inWorld)
+  if (proxy->inWorld) {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
     world_->addRigidBody(&rigid, GroupFor(layer, body.IsKinematic()), MaskFor(layer, body.IsKinematic()));
+  }
   if (!body.IsKinematic()) {
     rigid.setLinearVelocity(ToBt(velocity));
     rigid.setAngularVelocity(ToBt(spin));
@@ -492,7 +502,10 @@ bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
   proxy.placedPosition = position;
   proxy.placedRotation = rotation;
   proxy.object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));
-  if (proxy.object->getBroadphaseHandle()) world_->updateSingleAabb(proxy.object.get());
+  if (proxy.object->getBroadphaseHandle()) {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->updateSingleAabb(proxy.object.get());
+  }
   return true;
 }
 
@@ -508,6 +521,7 @@ void BulletScene::SyncBody(BodyProxy& body) {
   const btTransform placed(ToBt(rotation), ToBt(position));
   if (body.builtKinematic) {
     rigid.setWorldTransform(placed);  // Bullet measures the kinematic velocity from this
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
     world_->updateSingleAabb(&rigid);
     return;
   }
@@ -515,7 +529,10 @@ void BulletScene::SyncBody(BodyProxy& body) {
   rigid.setWorldTransform(placed);
   rigid.setInterpolationWorldTransform(placed);
   rigid.activate(true);
-  world_->updateSingleAabb(&rigid);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->updateSingleAabb(&rigid);
+  }
   body.writtenPosition = position;
   body.writtenRotation = rotation;
 }
@@ -538,7 +555,10 @@ void BulletScene::Sync() {
 }
 
 void BulletScene::Simulate(float dt) {
-  world_->stepSimulation(dt, 0);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->stepSimulation(dt, 0);
+  }
   bool movedTriggers = false;
   for (BodyProxy* body : dynamicBodies_) {
     const btTransform& moved = body->rigid->getWorldTransform();
@@ -550,7 +570,10 @@ void BulletScene::Simulate(float dt) {
     for (auto& proxy : FindEntry(body->owner)->proxies)
       if (proxy->object && PlaceProxy(*proxy)) movedTriggers = true;
   }
-  if (movedTriggers) broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  if (movedTriggers) {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  }
 }
 
 // ---- Contacts -------------------------------------------------------------------------------
@@ -581,7 +604,10 @@ void BulletScene::CollectTriggerContacts(std::vector<ContactPair>& out) {
           static_cast<const ColliderProxy*>(tag)->collider->Serial() < serial)
         continue;
       TouchCallback touching(ghost);
-      world_->contactPairTest(ghost, const_cast<btCollisionObject*>(other), touching);
+      {
+        LibraryTime::Scope inBullet(LibraryTime::bullet);
+        world_->contactPairTest(ghost, const_cast<btCollisionObject*>(other), touching);
+      }
       for (const TouchCallback::Touch& t : touching.touches)
         if (Collider* c = ColliderAt(t.other, t.childIndex)) out.push_back({proxy->collider, c, true, t.point, t.normal});
     }
@@ -616,7 +642,10 @@ std::vector<Collider*> BulletScene::OverlapSphere(const Vec3& centre, float radi
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   TouchCallback touching(&probe);
-  world_->contactTest(&probe, touching);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->contactTest(&probe, touching);
+  }
   for (const TouchCallback::Touch& t : touching.touches)
     if (Collider* c = ColliderAt(t.other, t.childIndex); c && std::find(found.begin(), found.end(), c) == found.end())
       found.push_back(c);
@@ -630,7 +659,10 @@ std::optional<RaycastHit> BulletScene::Raycast(const Vec3& from, const Vec3& to,
     const Collider* c = ColliderAt(object, child);
     return c ? c->Serial() : std::numeric_limits<std::uint64_t>::max();
   });
-  world_->rayTest(ToBt(from), ToBt(to), ray);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->rayTest(ToBt(from), ToBt(to), ray);
+  }
   if (!ray.hasHit()) return std::nullopt;
   Collider* collider = ColliderAt(ray.m_collisionObject, ray.childIndex);
   if (!collider) return std::nullopt;
