@@ -514,7 +514,6 @@ void BulletScene::SyncBody(BodyProxy& body) {
   // A kinematic body that has not moved since it was placed stays as it is.
   if (body.builtKinematic && body.placedVersion == t.WorldVersion()) return;
   body.placedVersion = t.WorldVersion();
-  if (!body.inWorld) return;
   const Vec3 position = t.Position();
   const Quat rotation = t.Rotation();
   btRigidBody& rigid = *body.rigid;
@@ -544,7 +543,9 @@ void BulletScene::SyncEntry(ObjectEntry& entry) {
     SceneObject* owner = entry.bodyProxy ? entry.bodyProxy->owner : entry.proxies.front()->owner;
     Rebuild(*owner, entry);
   }
-  if (entry.bodyProxy) SyncBody(*entry.bodyProxy);
+  // A body kept out of the world (a resting bone) has nothing to place: it is built anew, and
+  // placed then, when a collider of its comes on.
+  if (entry.bodyProxy && entry.bodyProxy->inWorld) SyncBody(*entry.bodyProxy);
   for (auto& proxy : entry.proxies)
     if (proxy->object) PlaceProxy(*proxy);
 }
