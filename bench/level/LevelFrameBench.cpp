@@ -1,8 +1,11 @@
 // A whole frame of a shipped level at its busiest: the last level on a 9 × 9 board, a horde of
-// 50 to 1,000 zombies (half beating on the wall, half walking up to it) and 20 weapons in the
+// 50 to 2,000 zombies (half beating on the wall, half walking up to it) and 20 weapons in the
 // air, with physics and navigation. Each frame is timed on its own and the run reports the
-// median and the 99th percentile. Goals: 200 zombies within 1.67 ms at p99 (a tenth of a
-// 60 fps frame), 1,000 within 8 ms, growing no faster than the horde.
+// median and the 99th percentile; then more frames, with the time inside Bullet and Detour
+// counted, give the share of a frame that is the libraries' (the floor) and the share that is
+// ours. Goals: 200 zombies within 1.67 ms at p99 (a tenth of a 60 fps frame), 1,000 within 8 ms,
+// 2,000 within 16 ms, growing no faster than the horde, our own code at most a quarter of a
+// 1,000-zombie frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "horde/Zombies.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
+#include "platform/LibraryTime.h"
 #include "platform/navigation/Navigation.h"
 #include "weapons/Bomb.h"
 
@@ -93,6 +97,30 @@ double Percentile(std::vector<double> sorted, double p) {
   return sorted[std::min(at, sorted.size() - 1)];
 }
 
+struct FrameShares {
+  double bullet = 0.0, detour = 0.0;  // of the frames' whole time
+};
+
+/// Frames apart from the timed ones (reading the clock around every library call costs a
+/// little): the time inside Bullet and Detour over the frames' whole time.
+FrameShares MeasureShares(BusyLevel& level, std::size_t zombies) {
+  constexpr int kFrames = 100;
+  double total = 0.0, bullet = 0.0, detour = 0.0;
+  LibraryTime::Start();
+  for (int k = 0; k < kFrames; ++k) {
+    level.TopUp(zombies);
+    const double bulletBefore = LibraryTime::Seconds(LibraryTime::bullet);
+    const double detourBefore = LibraryTime::Seconds(LibraryTime::detour);
+    const auto start = std::chrono::steady_clock::now();
+    level.GetEngine().Frame(kFrame);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bullet += LibraryTime::Seconds(LibraryTime::bullet) - bulletBefore;
+    detour += LibraryTime::Seconds(LibraryTime::detour) - detourBefore;
+  }
+  LibraryTime::Stop();
+  return {bullet / total, detour / total};
+}
+
 /// One timed frame per iteration; counters p50_ms and p99_ms over every frame of the run.
 void BM_LevelFrame(benchmark::State& state) {
   const auto zombies = static_cast<std::size_t>(state.range(0));
@@ -116,6 +144,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SetIterationTime(took.count());
     frames.push_back(took.count() * 1e3);
   }
+  const FrameShares shares = MeasureShares(level, zombies);
   const double live = static_cast<double>(level.GetEngine().CountAll<Zombies>());
   if (live < 0.9 * static_cast<double>(zombies)) {
     benchFailed = true;
@@ -125,11 +154,16 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["zombies"] = live;
   state.counters["p50_ms"] = Percentile(frames, 0.50);
   state.counters["p99_ms"] = Percentile(frames, 0.99);
+  state.counters["bullet_share"] = shares.bullet;
+  state.counters["detour_share"] = shares.detour;
+  state.counters["floor_share"] = shares.bullet + shares.detour;
+  state.counters["ours_share"] = 1.0 - shares.bullet - shares.detour;
 }
 BENCHMARK(BM_LevelFrame)
     ->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(600)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(2000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bc

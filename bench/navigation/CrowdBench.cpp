@@ -1,11 +1,17 @@
-// Cost of one crowd update as the horde grows: agents cross a field with a few obstacles and
-// turn back when they arrive, so that the crowd is always walking.
+// Cost of one crowd update as the horde grows. Two cases: agents crossing an open field with a
+// few obstacles in two streams, turning back when they arrive; and the last level's own crowd,
+// on its own mesh and settings, walking from the spawn discs to the wall points and pressing
+// against the wall as the horde does, each arrival sent back to its spawner.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GameClasses.h"
+#include "horde/ZombieSpawner.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/PlatformClasses.h"
@@ -84,6 +90,104 @@ void BM_CrowdUpdate(benchmark::State& state) {
 // 1024: the largest crowd a level may ask for (docs/levels.md, "Limits").
 BENCHMARK(BM_CrowdUpdate)->Arg(50)->Arg(150)->Arg(300)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
+/// The last level loaded for navigation only, its scene hidden once the mesh is built (its
+/// behaviours never start), and a crowd of zombie-like agents on its field.
+struct LevelCrowd {
+  struct Walker {
+    NavAgent* agent;
+    Vec3 spawn;
+    Vec3 wallPoint;
+  };
+
+  bool Load(int count) {
+    RegisterAllClasses();
+    std::vector<std::string> errors;
+    scene = loader.ParseFile(std::string(BARRICADE_SOURCE_DIR) + "/levels/level3.json", errors);
+    if (!scene) return false;
+    nav = InstallNavigation(engine);
+    engine.LoadSceneDesc(*scene, 0, "Level3");
+    NavSettings settings = nav->Settings();
+    settings.maxAgents = count + 64;
+    if (!nav->Rebuild(settings)) return false;
+    std::vector<const ZombieSpawner*> spawners;
+    for (const ZombieSpawner* s : engine.FindAll<ZombieSpawner>()) spawners.push_back(s);
+    if (spawners.empty()) return false;
+    std::vector<std::pair<Vec3, std::vector<Vec3>>> sources;
+    for (const ZombieSpawner* s : spawners) {
+      std::vector<Vec3> points;
+      for (const Ref<SceneObject>& p : s->randomTargets)
+        if (p) points.push_back(p->GetTransform().Position());
+      sources.emplace_back(s->GetTransform().Position(), points);
+    }
+    for (SceneObject* root : engine.Roots()) root->SetActive(false);
+    for (int i = 0; i < count; ++i) {
+      const auto& [spawner, points] = sources[static_cast<std::size_t>(i) % sources.size()];
+      const Vec3 spawn = spawner + Vec3(static_cast<float>(i % 5) * 0.8f - 1.6f, 0.0f, static_cast<float>(i / 5 % 5) * 0.8f - 1.6f);
+      const Vec3 wall = points[static_cast<std::size_t>(i / 3) % points.size()];
+      // Spread along the way, so that some walk while the first rows reach the wall.
+      const float along = static_cast<float>(i % 10) / 10.0f;
+      SceneObject* o = engine.CreateObject("Zombie");
+      o->GetTransform().SetPosition(spawn + (wall - spawn) * along);
+      auto* agent = o->AddComponent<NavAgent>();
+      // The walker's and the runner's values from levels/templates/horde.json.
+      agent->speed = i % 2 ? 1.7f : 1.1f;
+      agent->acceleration = i % 2 ? 8.0f : 6.0f;
+      agent->angularSpeed = i % 2 ? 420.0f : 360.0f;
+      agent->radius = 0.4f;
+      agent->stoppingDistance = 0.1f;
+      walkers.push_back({agent, spawn, wall});
+    }
+    return nav->CrowdSize() == static_cast<std::size_t>(count);
+  }
+
+  /// As the zombies do, every frame; one that has stood at the wall a while walks again.
+  void GiveDestinations() {
+    for (Walker& w : walkers) {
+      if (w.agent->HasDestination() && !w.agent->HasPath() && !w.agent->PathPending() && ++restFrames_[w.agent] > 120) {
+        restFrames_.erase(w.agent);
+        SceneObject* o = w.agent->Object();
+        o->SetActive(false);
+        o->GetTransform().SetPosition(w.spawn);
+        o->SetActive(true);
+      }
+      w.agent->SetDestination(w.wallPoint);
+    }
+  }
+
+  LevelLoader loader;
+  std::unique_ptr<SceneDesc> scene;  // outlives the engine's objects
+  Engine engine;
+  Navigation* nav = nullptr;
+  std::vector<Walker> walkers;
+
+ private:
+  std::map<const NavAgent*, int> restFrames_;
+};
+
+bool benchFailed = false;
+
+void BM_LevelCrowdUpdate(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  LevelCrowd crowd;
+  if (!crowd.Load(count)) {
+    benchFailed = true;
+    state.SkipWithError("levels/level3.json did not load, or its crowd did not take the horde");
+    return;
+  }
+  for (int warm = 0; warm < 120; ++warm) {
+    crowd.GiveDestinations();
+    crowd.nav->NavigationStep(kFrame);
+  }
+  for (auto _ : state) {
+    crowd.GiveDestinations();
+    crowd.nav->NavigationStep(kFrame);
+  }
+  state.counters["agents"] = static_cast<double>(crowd.nav->CrowdSize());
+  state.counters["per_agent"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LevelCrowdUpdate)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildMesh(benchmark::State& state) {
   Horde horde(0);
   for (auto _ : state) benchmark::DoNotOptimize(horde.nav->Rebuild(NavSettings{}));
@@ -93,4 +197,10 @@ BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace bc
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return bc::benchFailed ? EXIT_FAILURE : EXIT_SUCCESS;
+}

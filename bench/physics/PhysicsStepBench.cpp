@@ -1,60 +1,107 @@
-// One physics step of the horde at the wall: kinematic zombie capsules, each with a trigger
-// volume in front, walking into a wall, and solid bodies tumbling among them. Goal: under 1.5 ms
-// for 300 zombies and 20 bodies.
+// One physics step of the horde at the wall, with the last level's layers (read from
+// levels/level3.json, so that the layered broadphase sees what it sees in the game) and its
+// sizes: kinematic zombie capsules on "Zombie", each with a reach box on "Reach" in front and
+// two resting bones (kinematic bodies whose colliders are off), walking into a wall on "Wall",
+// and bodies tumbling among them ("Weapon" ones meet the zombies, "Prop" ones the ground).
+// Goal: under 1.5 ms for 300 zombies and 20 bodies, flat per zombie up to 1,000.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameClasses.h"
 #include "platform/Engine.h"
-#include "platform/PlatformClasses.h"
+#include "platform/LevelLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsClasses.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 namespace bc {
 namespace {
 
-Collider* AddCollider(SceneObject* o, ColliderShape shape, bool trigger) {
+bool benchFailed = false;
+
+/// The "physics" section of the last level, or nothing when the level does not load.
+std::optional<PhysicsSettings> LevelLayers() {
+  RegisterAllClasses();
+  LevelLoader loader;
+  std::vector<std::string> errors;
+  const auto scene = loader.ParseFile(std::string(BARRICADE_SOURCE_DIR) + "/levels/level3.json", errors);
+  if (!scene) return std::nullopt;
+  const auto section = scene->sections.find("physics");
+  if (section == scene->sections.end()) return std::nullopt;
+  std::vector<std::string> problems;
+  PhysicsSettings settings = PhysicsSettings::FromSection(section->second, problems);
+  if (!problems.empty()) return std::nullopt;
+  return settings;
+}
+
+Collider* AddCollider(SceneObject* o, ColliderShape shape, bool trigger, const char* layer) {
   Collider* c = o->AddComponent<Collider>();
-  c->shape = shape;
-  c->isTrigger = trigger;
+  c->SetShape(shape);
+  c->SetTrigger(trigger);
+  c->SetLayer(layer);
   return c;
 }
 
-/// The zombies stand in rows before the wall; half of them reach it with their trigger volume.
+/// A resting bone: a kinematic body whose collider comes on only when the zombie falls.
+void AddBone(SceneObject* zombie, const char* name, float height, const Vec3& size) {
+  SceneObject* bone = zombie->GetEngine().CreateObject(name, zombie);
+  bone->GetTransform().SetLocalPosition(Vec3(0.0f, height, 0.0f));
+  Collider* c = AddCollider(bone, ColliderShape::box, false, "Zombie");
+  c->SetSize(size);
+  c->SetEnabled(false);
+  bone->AddComponent<RigidBody>()->SetKinematic(true);
+}
+
+/// The zombies stand in rows before the wall; half of them reach it with their reach box.
 void BuildHorde(Engine& engine, int zombies, int bodies) {
   SceneObject* ground = engine.CreateObject("Ground");
   ground->GetTransform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
-  AddCollider(ground, ColliderShape::box, false)->size = Vec3(200.0f, 1.0f, 200.0f);
+  AddCollider(ground, ColliderShape::box, false, "Default")->SetSize(Vec3(200.0f, 1.0f, 200.0f));
   SceneObject* wall = engine.CreateObject("Wall");
   wall->SetTag("wall");
   wall->GetTransform().SetPosition(Vec3(0.0f, 1.0f, 20.0f));
-  AddCollider(wall, ColliderShape::box, false)->size = Vec3(200.0f, 2.0f, 1.0f);
+  AddCollider(wall, ColliderShape::box, false, "Wall")->SetSize(Vec3(200.0f, 2.0f, 1.0f));
   for (int i = 0; i < zombies; ++i) {
     SceneObject* z = engine.CreateObject("Zombie");
     z->SetTag("zombie");
     const int column = i % 100, row = i / 100;
-    z->GetTransform().SetPosition(Vec3(-50.0f + static_cast<float>(column), 0.9f, 19.0f - 1.2f * static_cast<float>(row)));
-    Collider* body = AddCollider(z, ColliderShape::capsule, false);
-    body->radius = 0.3f;
-    body->height = 1.8f;
-    Collider* reach = AddCollider(z, ColliderShape::box, true);
-    reach->size = Vec3(0.6f, 1.0f, 0.6f);
-    reach->center = Vec3(0.0f, 0.0f, 0.5f);
-    z->AddComponent<RigidBody>()->isKinematic = true;
+    z->GetTransform().SetPosition(Vec3(-50.0f + static_cast<float>(column), 0.0f, 18.5f - 1.2f * static_cast<float>(row)));
+    Collider* body = AddCollider(z, ColliderShape::capsule, false, "Zombie");
+    body->SetRadius(0.35f);
+    body->SetHeight(1.8f);
+    body->SetCenter(Vec3(0.0f, 0.9f, 0.0f));
+    Collider* reach = AddCollider(z, ColliderShape::box, true, "Reach");
+    reach->SetSize(Vec3(0.6f, 1.2f, 1.2f));
+    reach->SetCenter(Vec3(0.0f, 0.9f, 0.8f));
+    z->AddComponent<RigidBody>()->SetKinematic(true);
+    AddBone(z, "Hips", 0.7f, Vec3(0.4f, 0.4f, 0.3f));
+    AddBone(z, "Chest", 1.3f, Vec3(0.5f, 0.5f, 0.3f));
   }
   for (int i = 0; i < bodies; ++i) {
     SceneObject* b = engine.CreateObject("Debris");
     b->GetTransform().SetPosition(Vec3(-10.0f + static_cast<float>(i), 2.0f + 0.5f * static_cast<float>(i % 3), 17.0f));
-    AddCollider(b, ColliderShape::box, false)->size = Vec3(0.4f);
+    AddCollider(b, ColliderShape::box, false, i % 2 ? "Weapon" : "Prop")->SetSize(Vec3(0.4f));
     b->AddComponent<RigidBody>();
   }
 }
 
 void BM_PhysicsStep(benchmark::State& state) {
-  RegisterPlatformClasses();
-  RegisterPhysicsClasses();
+  const std::optional<PhysicsSettings> layers = LevelLayers();
+  if (!layers) {
+    benchFailed = true;
+    state.SkipWithError("levels/level3.json did not load, or its physics section did not read");
+    return;
+  }
   Engine engine;
   PhysicsWorld* world = InstallPhysics(engine);
+  world->Apply(*layers);
   const int zombies = static_cast<int>(state.range(0));
   BuildHorde(engine, zombies, 20);
   std::vector<SceneObject*> horde;
@@ -72,9 +119,15 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["us_per_zombie"] = benchmark::Counter(
       static_cast<double>(zombies) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(50)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bc
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return bc::benchFailed ? EXIT_FAILURE : EXIT_SUCCESS;
+}

@@ -95,7 +95,7 @@ Bot::Move Score(const Board& board, TagGrid& grid, Bot::Move m, const std::vecto
 /// The screen point a press on the piece aims at: the middle of its pick collider.
 std::optional<Vec2> ScreenPointOf(const Camera& camera, const SceneObject& piece) {
   Vec3 world = piece.GetTransform().Position();
-  if (const Collider* pick = piece.GetComponent<Collider>()) world = piece.GetTransform().TransformPoint(pick->center);
+  if (const Collider* pick = piece.GetComponent<Collider>()) world = piece.GetTransform().TransformPoint(pick->Center());
   const Vec3 s = camera.WorldToScreenPoint(world);
   if (s.z <= camera.nearClip) return std::nullopt;
   return Vec2(s.x, s.y);

@@ -24,8 +24,9 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSettings.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/navigation/NavigationClasses.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace bc {
 
@@ -267,13 +268,13 @@ std::string Metres(float m) {
 /// it, and near enough that its reach spans the gap the ground and its stopping distance leave.
 class WallPointReview {
  public:
-  WallPointReview(const Engine& engine, Report& report)
-      : walls_(WallColliders(engine)), physics_(engine.FindSystem<PhysicsWorld>()),
-        navigation_(engine.FindSystem<Navigation>()), report_(report) {}
+  WallPointReview(const Engine& engine, const PhysicsSettings& layers, Report& report)
+      : walls_(WallColliders(engine)), layers_(layers), navigation_(engine.FindSystem<Navigation>()),
+        report_(report) {}
 
   void Check(const ZombieSpawner& s) {
     const Template* zombie = s.zombies_1;
-    if (walls_.empty() || !physics_ || !zombie || !FindComponent(zombie->root, "Zombies")) return;
+    if (walls_.empty() || !zombie || !FindComponent(zombie->root, "Zombies")) return;
     for (std::size_t k = 0; k < s.randomTargets.size(); ++k)
       if (const SceneObject* point = s.randomTargets[k].Get()) CheckPoint(s, *zombie, k, *point);
   }
@@ -282,7 +283,7 @@ class WallPointReview {
   void CheckPoint(const ZombieSpawner& s, const Template& zombie, std::size_t k, const SceneObject& point) {
     const Vec3 at = point.GetTransform().Position();
     const Collider* wall = NearestWall(walls_, at);
-    const std::optional<ZombieReach> reach = ReachOf(zombie, s.GetTransform().LossyScale(), *wall, physics_->Settings());
+    const std::optional<ZombieReach> reach = ReachOf(zombie, s.GetTransform().LossyScale(), *wall, layers_);
     if (!reach) {
       ReportNoReach(zombie, *wall);
       return;
@@ -318,12 +319,12 @@ class WallPointReview {
     const ComponentDesc* agent = FindComponent(zombie.root, "NavAgent");
     if (!agent || !agent->enabled || !noReach_.insert(&zombie).second) return;
     report_.AddAt(zombie.file, "/templates/" + zombie.name,
-                  "no trigger collider on the zombie's root meets the wall's layer " + Quoted(wall.layer) +
+                  "no trigger collider on the zombie's root meets the wall's layer " + Quoted(wall.Layer()) +
                       ", so it never touches the wall " + wall.Object()->Path() + " and its wave is never beaten");
   }
 
   std::vector<const Collider*> walls_;
-  const PhysicsWorld* physics_;
+  PhysicsSettings layers_;  // read from the level file for this review
   const Navigation* navigation_;
   Report& report_;
   std::set<const Template*> noReach_;
@@ -434,12 +435,21 @@ void HideScene(const std::vector<SceneObject*>& roots) {
 
 }  // namespace
 
+/// The level's collision layers, read from its file: the check's light copy has no physics world.
+PhysicsSettings LayersOf(const SceneDesc& scene) {
+  std::vector<std::string> ignored;  // the loader reports a bad section
+  const auto section = scene.sections.find("physics");
+  return section == scene.sections.end() ? PhysicsSettings() : PhysicsSettings::FromSection(section->second, ignored);
+}
+
 LevelFindings ReviewLevel(const SceneDesc& scene) {
   RegisterAllClasses();
   LevelFindings findings;
   Report report(scene.file, findings);
+  // A light copy of the level: the probes walk the navigation mesh and nothing here touches
+  // physics, so no second Bullet world stands beside the game's.
   Engine engine;
-  InstallServices(engine);
+  InstallNavigation(engine)->LimitCrowd(1);
   engine.LoadSceneDesc(scene, 0, scene.name);
   CheckLevelParts(engine, report);
   CheckAgents(engine, report);
@@ -454,7 +464,7 @@ LevelFindings ReviewLevel(const SceneDesc& scene) {
   for (const Button* b : engine.FindAll<Button>(true)) CheckButton(*b, report);
 
   const std::vector<ZombieSpawner*> spawners = engine.FindAll<ZombieSpawner>(true);
-  WallPointReview wallPoints(engine, report);
+  WallPointReview wallPoints(engine, LayersOf(scene), report);
   for (const ZombieSpawner* s : spawners) wallPoints.Check(*s);
   if (!spawners.empty()) {
     HideScene(engine.Roots());
@@ -480,8 +490,7 @@ std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   RegisterAllClasses();
   LevelFindings findings;
   Report report(scene.file, findings);
-  Engine engine;
-  InstallServices(engine);
+  Engine engine;  // the camera and the board's size are all it reads: no physics, no navigation
   engine.SetScreenSize(Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight);
   engine.LoadSceneDesc(scene, 0, scene.name);
   const Camera* camera = Camera::Main(engine);

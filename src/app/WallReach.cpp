@@ -33,9 +33,9 @@ float AheadOf(const ComponentDesc& collider, const Vec3& scale) {
 }
 
 bool MeetsWall(const ComponentDesc& collider, const Collider& wall, const PhysicsSettings& layers) {
-  if (!collider.enabled || !(EffectiveValue(collider, "isTrigger").b || wall.isTrigger)) return false;
+  if (!collider.enabled || !(EffectiveValue(collider, "isTrigger").b || wall.IsTrigger())) return false;
   const int own = layers.FindLayer(EffectiveValue(collider, "layer").s);
-  const int other = layers.FindLayer(wall.layer);
+  const int other = layers.FindLayer(wall.Layer());
   return own >= 0 && other >= 0 && layers.Meet(own, other);
 }
 

@@ -26,7 +26,7 @@ std::vector<const Collider*> WallColliders(const Engine& engine) {
 
 float GroundDistance(const Collider& wall, const Vec3& point, Vec3* nearest) {
   // At the collider's own height the nearest point is the nearest across the ground.
-  const Vec3 level(point.x, wall.GetTransform().TransformPoint(wall.center).y, point.z);
+  const Vec3 level(point.x, wall.GetTransform().TransformPoint(wall.Center()).y, point.z);
   const Vec3 onWall = wall.ClosestPoint(level);
   if (nearest) *nearest = Vec3(onWall.x, point.y, onWall.z);
   return std::hypot(onWall.x - point.x, onWall.z - point.z);

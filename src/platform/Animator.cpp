@@ -107,15 +107,17 @@ int Animator::Lookup(std::string_view name, AnimatorParameterKind kind, const ch
   static constexpr const char* kKinds[] = {"trigger", "integer", "bool"};
   static constexpr const char* kArticles[] = {"a ", "an ", "a "};
   const auto k = static_cast<std::size_t>(kind);
-  const std::string where = "warning: Animator on " + Object()->Path() + ": " + call + ": ";
+  // The text (with the object's path) is made only when something is wrong: triggers are set
+  // by every zombie every frame.
+  auto where = [&] { return "warning: Animator on " + Object()->Path() + ": " + call + ": "; };
   const int p = graph_.FindParameter(name);
   if (p < 0) {
-    Warn("param:" + std::string(name), where + "no " + kKinds[k] + " parameter \"" + std::string(name) + "\"; ignored");
+    Warn("param:" + std::string(name), where() + "no " + kKinds[k] + " parameter \"" + std::string(name) + "\"; ignored");
     return -1;
   }
   const auto actual = static_cast<std::size_t>(graph_.Parameters()[static_cast<std::size_t>(p)].kind);
   if (actual != k) {
-    Warn("kind:" + std::string(name), where + "\"" + std::string(name) + "\" is " + kArticles[actual] +
+    Warn("kind:" + std::string(name), where() + "\"" + std::string(name) + "\" is " + kArticles[actual] +
                                           kKinds[actual] + ", not " + kArticles[k] + kKinds[k] + "; ignored");
     return -1;
   }

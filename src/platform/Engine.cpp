@@ -81,8 +81,12 @@ void Engine::ForEachRunnable(F&& step) {
 void Engine::RunFirstFrameSteps() {
   if (notStarted_.empty()) return;
   std::erase_if(notStarted_, [](const Ref<Behaviour>& r) { return !r; });
-  std::stable_sort(notStarted_.begin(), notStarted_.end(),
-                   [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) { return a->order_ < b->order_; });
+  // What still waits from the last frame is in order already (a hidden scene's behaviours wait
+  // for ever): only newcomers need the sort.
+  if (notStartedAdded_)
+    std::stable_sort(notStarted_.begin(), notStarted_.end(),
+                     [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) { return a->order_ < b->order_; });
+  notStartedAdded_ = false;
   // First-frame steps may clone: their new behaviours land in notStarted_ and wait for the next frame.
   std::vector<Ref<Behaviour>> pending;
   pending.swap(notStarted_);
@@ -123,6 +127,17 @@ static void ForEachRunnableOn(SceneObject* object, F&& step) {
       step(*b);
 }
 
+SceneObject* Engine::Over(const PointerState& previous) {
+  // Each pick syncs the whole physics scene before its ray; an idle pointer (every headless
+  // frame between the bot's swipes) needs none.
+  const bool buttons = pointer_.primary || pointer_.secondary || previous.primary || previous.secondary;
+  if (buttons || pickedAt_ != pointer_.position) {
+    hovered_ = Ref<SceneObject>(picker_ ? picker_(pointer_.position) : nullptr);
+    pickedAt_ = pointer_.position;
+  }
+  return hovered_.Get();
+}
+
 void Engine::RoutePointer() {
   const PointerState previous = pointer_;
   pointer_ = pointerNext_;
@@ -131,7 +146,7 @@ void Engine::RoutePointer() {
   };
   if (pointer_.secondary != previous.secondary) notify(pointer_.secondary ? "press" : "release", 1);
 
-  SceneObject* over = picker_ ? picker_(pointer_.position) : nullptr;
+  SceneObject* over = Over(previous);
   if (pointer_.primary && !previous.primary) {
     notify("press", 0);
     pressed_ = Ref<SceneObject>(over);
@@ -184,6 +199,7 @@ void Engine::AttachComponent(SceneObject& object, std::unique_ptr<Component> own
     b->stepIndex_ = bucket.size();
     bucket.push_back(b);
     notStarted_.push_back(Ref<Behaviour>(b));
+    notStartedAdded_ = true;
   }
   object.components_.push_back(std::move(owned));
   if (instantiating_ == 0 && object.activeInHierarchy_) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,8 +198,13 @@ class Engine {
   const PointerState& Pointer() const { return pointer_; }
   /// What the primary button went down on and still holds; nullptr when nothing is held.
   const SceneObject* PressedObject() const { return pressed_.Get(); }
-  /// Finds the object under a screen point (set by the physics service).
-  void SetPicker(std::function<SceneObject*(Vec2)> picker) { picker_ = std::move(picker); }
+  /// Finds the object under a screen point (set by the physics service). It is asked only while
+  /// a button is down or has just changed, or when the pointer moved: a pointer at rest with no
+  /// button down hovers what was under it when it last moved.
+  void SetPicker(std::function<SceneObject*(Vec2)> picker) {
+    picker_ = std::move(picker);
+    pickedAt_.reset();
+  }
   void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
@@ -256,6 +262,8 @@ class Engine {
   void RunFirstFrameSteps();
   void RunPhysics(double dt);
   void RoutePointer();
+  /// The object under the pointer this frame, picked anew only when the pointer is in use.
+  SceneObject* Over(const PointerState& previous);
   template <class F>
   void ForEachRunnable(F&& step);
   void RunRemovals();
@@ -303,6 +311,7 @@ class Engine {
   std::vector<std::vector<Component*>> classLists_;
   std::map<int, std::vector<Behaviour*>> steppers_;  // by execution order, then creation order
   std::vector<Ref<Behaviour>> notStarted_;
+  bool notStartedAdded_ = false;  // since notStarted_ was last sorted
   std::vector<Ref<SceneObject>> removals_;
   struct DelayedRemoval {
     Ref<SceneObject> object;
@@ -318,6 +327,8 @@ class Engine {
   PointerState pointer_, pointerNext_;
   std::function<SceneObject*(Vec2)> picker_;
   Ref<SceneObject> pressed_;
+  Ref<SceneObject> hovered_;  // under the pointer at the last pick
+  std::optional<Vec2> pickedAt_;  // where the last pick looked; none yet
   int screenWidth_ = kDefaultScreenWidth;
   int screenHeight_ = kDefaultScreenHeight;
 

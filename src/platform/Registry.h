@@ -281,6 +281,7 @@ class ClassBuilder {
         vec.clear();
         vec.resize(v.list.size());
         for (std::size_t k = 0; k < v.list.size(); ++k) detail::Store(vec[k], v.list[k]);
+        if constexpr (requires(T& t) { t.OnFieldSet(); }) static_cast<T&>(c).OnFieldSet();
       };
       f.get = [member, kind = f.kind](const Component& c) {
         FieldValue out;
@@ -293,7 +294,11 @@ class ClassBuilder {
       };
     } else {
       detail::Describe<M>(f);
-      f.set = [member](Component& c, const FieldValue& v) { detail::Store(static_cast<T&>(c).*member, v); };
+      f.set = [member](Component& c, const FieldValue& v) {
+        detail::Store(static_cast<T&>(c).*member, v);
+        // A class that keeps count of writes to its fields hears of this one too.
+        if constexpr (requires(T& t) { t.OnFieldSet(); }) static_cast<T&>(c).OnFieldSet();
+      };
       f.get = [member, kind = f.kind](const Component& c) {
         FieldInfo elem;
         elem.kind = kind;

@@ -62,11 +62,11 @@ TEST_F(ZombieDeath, FirstFramePutsTheShownBodyPartsToRest) {
   EXPECT_EQ(r.rigidbodies.size(), 2u);
   for (const char* shown : {"Body", "Body/Arm"}) {
     EXPECT_FALSE(Part(zombie, shown)->GetComponent<Collider>()->Enabled()) << shown;
-    EXPECT_TRUE(Part(zombie, shown)->GetComponent<RigidBody>()->isKinematic) << shown;
+    EXPECT_TRUE(Part(zombie, shown)->GetComponent<RigidBody>()->IsKinematic()) << shown;
   }
   SceneObject* tucked = Part(zombie, "Body/Tucked");
   EXPECT_TRUE(tucked->GetComponent<Collider>()->Enabled()) << "parts hidden at the first frame are left alone";
-  EXPECT_FALSE(tucked->GetComponent<RigidBody>()->isKinematic);
+  EXPECT_FALSE(tucked->GetComponent<RigidBody>()->IsKinematic());
   EXPECT_TRUE(zombie->GetComponent<Collider>()->Enabled()) << "the trigger volume lies outside Root";
   EXPECT_FALSE(r.ragdollVFX_ON);
 }

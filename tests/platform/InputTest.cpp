@@ -68,6 +68,50 @@ class InputFixture : public ::testing::Test {
   PointerRecorder* recorder = nullptr;
 };
 
+class HoverCount : public Behaviour {
+ public:
+  int hovers = 0;
+  void OnPointerHover() override { ++hovers; }
+};
+
+/// Each pick syncs the physics scene, so the engine asks only while the pointer is in use; a
+/// pointer at rest still hovers what lies under it.
+TEST_F(InputFixture, ThePickerIsAskedOnlyWhileThePointerMovesOrAButtonIsDown) {
+  struct Step {
+    PointerState pointer;
+    bool picks;
+  };
+  const Vec2 here(5.0f, 5.0f);
+  const Step steps[] = {
+      {{Vec2(0.0f), false, false}, true},   // nothing picked yet
+      {{Vec2(0.0f), false, false}, false},  // at rest
+      {{here, false, false}, true},         // moved
+      {{here, false, false}, false},
+      {{here, true, false}, true},  // pressed
+      {{here, true, false}, true},  // held still
+      {{here, false, false}, true},  // released
+      {{here, false, false}, false},
+      {{here, false, true}, true},   // secondary down
+      {{here, false, true}, true},   // secondary held
+      {{here, false, false}, true},  // secondary up
+      {{here, false, false}, false},
+  };
+  int picks = 0;
+  engine.SetPicker([&](Vec2) {
+    ++picks;
+    return recorder->Object();
+  });
+  auto* hover = recorder->Object()->AddComponent<HoverCount>();
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    const int before = picks;
+    engine.SetPointer(steps[k].pointer);
+    engine.Frame(kFrame60);
+    EXPECT_EQ(picks - before, steps[k].picks ? 1 : 0) << "step " << k;
+  }
+  EXPECT_EQ(hover->hovers, static_cast<int>(std::size(steps))) << "the piece under a resting pointer is hovered too";
+  EXPECT_THAT(recorder->heard, ElementsAre("5 press", "6 drag", "7 release"));
+}
+
 TEST_F(InputFixture, EventsReachThePointerInTheFirstFrameAtOrAfterTheirTime) {
   ScriptedInput input(ParseScript(
       "# a press, a drag and a release on the screen\n"

@@ -9,6 +9,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "platform/LibraryTime.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/navigation/NavAgent.h"
@@ -80,6 +81,7 @@ NavCrowd::~NavCrowd() = default;
 bool NavCrowd::NearestPoint(const Vec3& point, Vec3& out) const {
   dtPolyRef ref = 0;
   float nearest[3];
+  LibraryTime::Scope inDetour(LibraryTime::detour);
   const dtStatus status =
       crowd_->getNavMeshQuery()->findNearestPoly(&point.x, &settings_.searchExtent.x, crowd_->getFilter(0), &ref, nearest);
   if (dtStatusFailed(status) || ref == 0) return false;
@@ -96,7 +98,11 @@ bool NavCrowd::Add(NavAgent& agent) {
     return false;
   }
   const dtCrowdAgentParams params = ParamsOf(agent);
-  const int slot = crowd_->addAgent(&placed.x, &params);
+  int slot = -1;
+  {
+    LibraryTime::Scope inDetour(LibraryTime::detour);
+    slot = crowd_->addAgent(&placed.x, &params);
+  }
   if (slot < 0) {
     log_("navigation: the crowd is full (maxAgents " + std::to_string(settings_.maxAgents) + "); " +
          agent.Object()->Path() + " stays put");
@@ -131,7 +137,10 @@ void NavCrowd::Step(float dt, const std::vector<NavAgent*>& members) {
     ApplyHalt(*a);
     if (a->requestPending_) RequestPath(*a);
   }
-  crowd_->update(dt, nullptr);
+  {
+    LibraryTime::Scope inDetour(LibraryTime::detour);
+    crowd_->update(dt, nullptr);
+  }
   for (NavAgent* a : members) {
     if (a->slot_ < 0) continue;
     CheckArrival(*a, dt);
@@ -162,8 +171,12 @@ void NavCrowd::RequestPath(NavAgent& agent) {
   agent.requestPending_ = false;
   dtPolyRef ref = 0;
   float nearest[3];
-  const dtStatus status = crowd_->getNavMeshQuery()->findNearestPoly(
-      &agent.destination_.x, &settings_.searchExtent.x, crowd_->getFilter(0), &ref, nearest);
+  dtStatus status = 0;
+  {
+    LibraryTime::Scope inDetour(LibraryTime::detour);
+    status = crowd_->getNavMeshQuery()->findNearestPoly(&agent.destination_.x, &settings_.searchExtent.x,
+                                                        crowd_->getFilter(0), &ref, nearest);
+  }
   if (dtStatusFailed(status) || ref == 0) {
     log_("navigation: " + agent.Object()->Path() + " cannot walk to " + Shown(agent.destination_) +
          ": no walkable ground near it; the agent stays where it is");

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <mutex>
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -49,6 +51,58 @@ struct PolyMeshDeleter {
 struct DetailDeleter {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
+
+/// The last mesh built in this process, by what it was built from. A level's check walks its
+/// probes on a copy of the level just before the game loads the same level: the second build
+/// takes these bytes instead of running Recast again. Recast gives the same bytes for the same
+/// input, so the mesh is the one a build would make.
+class LastBuild {
+ public:
+  static LastBuild& Get() {
+    static LastBuild last;
+    return last;
+  }
+
+  /// The mesh built from `key`, with the lines its build logged said again; null if not kept.
+  NavMeshPtr Take(const std::string& key, const NavMeshBuilder::LogLine& log) {
+    std::vector<std::string> lines;
+    NavMeshPtr mesh;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (bytes_.empty() || key != key_) return nullptr;
+      auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes_.size()), DT_ALLOC_PERM));
+      if (!data) return nullptr;
+      std::memcpy(data, bytes_.data(), bytes_.size());
+      mesh.reset(dtAllocNavMesh());
+      if (!mesh || dtStatusFailed(mesh->init(data, static_cast<int>(bytes_.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return nullptr;
+      }
+      lines = lines_;
+    }
+    if (log)
+      for (const std::string& l : lines) log(l);
+    return mesh;
+  }
+
+  void Keep(std::string key, std::vector<unsigned char> bytes, std::vector<std::string> lines) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    key_ = std::move(key);
+    bytes_ = std::move(bytes);
+    lines_ = std::move(lines);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string key_;
+  std::vector<unsigned char> bytes_;
+  std::vector<std::string> lines_;
+};
+
+template <class T>
+void AppendBits(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
 
 float Cross2(const Vec3& o, const Vec3& a, const Vec3& b) {
   return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
@@ -108,9 +162,10 @@ class NavMeshBuilder::Job {
  public:
   Job(const NavMeshBuilder& in, const LogLine& log) : in_(in), s_(in.settings_), ctx_(log) {}
 
-  NavMeshPtr Run(std::string& error) {
+  /// The mesh, and in `bytes` the data it was made from.
+  NavMeshPtr Run(std::string& error, std::vector<unsigned char>& bytes) {
     if (!Rasterise(error) || !Compact(error) || !Partition(error) || !Polygons(error)) return nullptr;
-    return CreateMesh(error);
+    return CreateMesh(error, bytes);
   }
 
  private:
@@ -211,7 +266,7 @@ class NavMeshBuilder::Job {
     return true;
   }
 
-  NavMeshPtr CreateMesh(std::string& error) {
+  NavMeshPtr CreateMesh(std::string& error, std::vector<unsigned char>& bytes) {
     dtNavMeshCreateParams p{};
     p.verts = polys_->verts;
     p.vertCount = polys_->nverts;
@@ -245,6 +300,7 @@ class NavMeshBuilder::Job {
       Fail(error, "creating the mesh data failed");
       return nullptr;
     }
+    bytes.assign(data, data + size);
     NavMeshPtr mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
       dtFree(data);  // the mesh owns the data only once init succeeds
@@ -275,8 +331,38 @@ NavMeshPtr NavMeshBuilder::Build(const LogLine& log, std::string& error) const {
     error = "the scene has no walkable ground";
     return nullptr;
   }
-  Job job(*this, log);
-  return job.Run(error);
+  const std::string key = Input();
+  if (NavMeshPtr kept = LastBuild::Get().Take(key, log)) return kept;
+  std::vector<std::string> lines;
+  const LogLine keepLines = [&](std::string_view line) {
+    lines.emplace_back(line);
+    if (log) log(line);
+  };
+  Job job(*this, keepLines);
+  std::vector<unsigned char> bytes;
+  NavMeshPtr mesh = job.Run(error, bytes);
+  if (mesh) LastBuild::Get().Keep(key, std::move(bytes), std::move(lines));
+  return mesh;
+}
+
+std::string NavMeshBuilder::Input() const {
+  // Everything the build reads, bit for bit; the crowd's size is not part of the mesh.
+  std::string key;
+  for (float f : {settings_.cellSize, settings_.cellHeight, settings_.agentHeight, settings_.agentRadius,
+                  settings_.agentMaxClimb, settings_.agentMaxSlope, settings_.searchExtent.x, settings_.searchExtent.y,
+                  settings_.searchExtent.z})
+    AppendBits(key, f);
+  AppendBits(key, walkable_.size());
+  for (const Triangle& t : walkable_)
+    for (const Vec3& v : t.v) AppendBits(key, v);
+  AppendBits(key, obstacles_.size());
+  for (const Obstacle& o : obstacles_) {
+    AppendBits(key, o.footprint.size());
+    for (const Vec3& v : o.footprint) AppendBits(key, v);
+    AppendBits(key, o.bottom);
+    AppendBits(key, o.top);
+  }
+  return key;
 }
 
 }  // namespace bc

@@ -35,7 +35,8 @@ class NavMeshBuilder {
   bool HasWalkableGround() const { return !walkable_.empty(); }
 
   /// The mesh, or nullptr when it cannot be built; then `error` says why. Recast's own
-  /// warnings and errors go to `log`.
+  /// warnings and errors go to `log`. The same input as the last mesh built in the process (a
+  /// level's check and then its game) takes that mesh's bytes, and its log lines come again.
   NavMeshPtr Build(const LogLine& log, std::string& error) const;
 
  private:
@@ -48,6 +49,8 @@ class NavMeshBuilder {
     float top = 0.0f;
   };
   class Job;
+  /// What the build reads, as bytes: the key of the last mesh kept.
+  std::string Input() const;
 
   NavSettings settings_;
   std::vector<Triangle> walkable_;

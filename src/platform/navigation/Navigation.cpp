@@ -44,6 +44,7 @@ bool Navigation::Rebuild(const NavSettings& settings) {
   crowd_.reset();
   mesh_.reset();
   settings_ = settings;
+  if (crowdLimit_ > 0) settings_.maxAgents = std::min(settings_.maxAgents, crowdLimit_);
   reportedNoMesh_ = false;
 
   const NavMeshBuilder builder = CollectGeometry(settings_);

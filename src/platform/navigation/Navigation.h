@@ -30,6 +30,9 @@ class Navigation : public EngineSystem {
   bool Rebuild(const NavSettings& settings);
 
   bool HasMesh() const { return crowd_ != nullptr; }
+  /// Every later build holds at most this many agents, whatever a level asks: a copy of a level
+  /// that walks one probe at a time needs no crowd of a horde's size (Detour walks every slot).
+  void LimitCrowd(int maxAgents) { crowdLimit_ = maxAgents; }
   const NavSettings& Settings() const { return settings_; }
   /// The walkable point nearest `point`, within the settings' search extent.
   bool NearestPoint(const Vec3& point, Vec3& out) const;
@@ -56,6 +59,7 @@ class Navigation : public EngineSystem {
   std::unique_ptr<NavCrowd> crowd_;
   std::vector<NavAgent*> members_;  // enabled agents on active objects, in joining order
   bool reportedNoMesh_ = false;     // the missing mesh was logged for this scene
+  int crowdLimit_ = 0;              // 0: as the level says
   std::string noMeshReason_;
 };
 

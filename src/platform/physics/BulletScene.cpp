@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/LibraryTime.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -18,6 +19,18 @@
 namespace bc {
 
 namespace {
+
+/// Bullet's pools of contact manifolds and pair algorithms; past them it allocates from the heap
+/// (the same objects, so the same simulation). Its default of 4,096 each is touched whole when
+/// the world is made: 4 MB, where the thousand-zombie scene never held more than a dozen manifolds.
+constexpr int kContactPoolSize = 256;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  return info;
+}
 
 /// Solid pairs count as touching within this gap: resting contacts hover around zero.
 constexpr float kSolidContactSlop = 0.01f;
@@ -39,17 +52,17 @@ bool SamePlace(const Vec3& p, const Quat& q, const Vec3& placedP, const Quat& pl
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
   const Vec3 s = glm::abs(scale);
-  switch (c.shape) {
+  switch (c.Shape()) {
     case ColliderShape::sphere:
-      return std::make_unique<btSphereShape>(std::max(c.radius * std::max({s.x, s.y, s.z}), kMinExtent));
+      return std::make_unique<btSphereShape>(std::max(c.Radius() * std::max({s.x, s.y, s.z}), kMinExtent));
     case ColliderShape::capsule: {
-      const float r = std::max(c.radius * std::max(s.x, s.z), kMinExtent);
-      return std::make_unique<btCapsuleShape>(r, std::max(0.0f, c.height * s.y - 2.0f * r));
+      const float r = std::max(c.Radius() * std::max(s.x, s.z), kMinExtent);
+      return std::make_unique<btCapsuleShape>(r, std::max(0.0f, c.Height() * s.y - 2.0f * r));
     }
     case ColliderShape::box:
       break;
   }
-  const Vec3 half = glm::max(c.size * s * 0.5f, Vec3(kMinExtent));
+  const Vec3 half = glm::max(c.Size() * s * 0.5f, Vec3(kMinExtent));
   auto box = std::make_unique<btBoxShape>(ToBt(half));
   box->setMargin(std::min(box->getMargin(), std::min({half.x, half.y, half.z})));
   return box;
@@ -148,7 +161,7 @@ class SceneOverlapFilter : public btOverlapFilterCallback {
 BulletScene::BulletScene(const PhysicsSettings& settings, Log& log)
     : settings_(settings),
       log_(log),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<LayeredBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -194,8 +207,8 @@ void BulletScene::AddCollider(Collider& collider) {
 }
 
 void BulletScene::WarnOfUnknownLayer(const Collider& collider) {
-  if (settings_.FindLayer(collider.layer) >= 0) return;
-  log_.Write("warning: the collider on " + collider.Object()->Path() + " names the layer \"" + collider.layer +
+  if (settings_.FindLayer(collider.Layer()) >= 0) return;
+  log_.Write("warning: the collider on " + collider.Object()->Path() + " names the layer \"" + collider.Layer() +
              "\", which this level does not define; it takes part on \"Default\"");
 }
 
@@ -241,6 +254,10 @@ bool BulletScene::DropObject(SceneObject& object) {
   TearDown(*entry);
   EraseEntry(object);
   return true;
+}
+
+void BulletScene::FieldsChanged(const SceneObject& owner) {
+  if (ObjectEntry* entry = FindEntry(&owner)) entry->fieldsWritten = true;
 }
 
 bool BulletScene::IsRegistered(const Collider& collider) const {
@@ -300,7 +317,7 @@ BulletScene::BodyProxy* BulletScene::FindBody(const RigidBody& body) const {
 
 // ---- Building -----------------------------------------------------------------------------
 
-int BulletScene::LayerOf(const Collider& collider) const { return std::max(0, settings_.FindLayer(collider.layer)); }
+int BulletScene::LayerOf(const Collider& collider) const { return std::max(0, settings_.FindLayer(collider.Layer())); }
 
 // Each layer has a bit for still objects (static colliders, kinematic bodies) and one for moving
 // ones (dynamic bodies, triggers). Still objects leave still bits out of their masks, so two of
@@ -316,12 +333,18 @@ int BulletScene::MaskFor(int layer, bool still) const {
 
 void BulletScene::TearDown(ObjectEntry& entry) {
   if (BodyProxy* body = entry.bodyProxy.get()) {
-    if (body->inWorld) world_->removeRigidBody(body->rigid.get());
+    if (body->inWorld) {
+      LibraryTime::Scope inBullet(LibraryTime::bullet);
+      world_->removeRigidBody(body->rigid.get());
+    }
     std::erase(dynamicBodies_, body);
     entry.bodyProxy.reset();  // the compound goes before the child shapes it points at
   }
   for (auto& proxy : entry.proxies) {
-    if (proxy->object) world_->removeCollisionObject(proxy->object.get());
+    if (proxy->object) {
+      LibraryTime::Scope inBullet(LibraryTime::bullet);
+      world_->removeCollisionObject(proxy->object.get());
+    }
     if (proxy->builtTrigger) triggers_.erase(proxy->collider->Serial());
   }
   entry.proxies.clear();
@@ -333,14 +356,14 @@ std::unique_ptr<BulletScene::ColliderProxy> BulletScene::BuildProxy(Collider& co
   proxy->owner = &owner;
   proxy->collider = &collider;
   proxy->shape = MakeShape(collider, scale);
-  proxy->builtShape = static_cast<int>(collider.shape);
-  proxy->builtSize = collider.size;
-  proxy->builtCenter = collider.center;
+  proxy->builtShape = static_cast<int>(collider.Shape());
+  proxy->builtSize = collider.Size();
+  proxy->builtCenter = collider.Center();
   proxy->builtScale = scale;
-  proxy->builtRadius = collider.radius;
-  proxy->builtHeight = collider.height;
-  proxy->builtTrigger = collider.isTrigger;
-  proxy->builtLayer = collider.layer;
+  proxy->builtRadius = collider.Radius();
+  proxy->builtHeight = collider.Height();
+  proxy->builtTrigger = collider.IsTrigger();
+  proxy->builtLayer = collider.Layer();
   return proxy;
 }
 
@@ -379,6 +402,7 @@ void BulletScene::AddOwnObject(ColliderProxy& proxy) {
   PlaceProxy(proxy);
   const int layer = LayerOf(*proxy.collider);
   const bool still = !proxy.builtTrigger;
+  LibraryTime::Scope inBullet(LibraryTime::bullet);
   world_->addCollisionObject(proxy.object.get(), GroupFor(layer, still), MaskFor(layer, still));
 }
 
@@ -399,12 +423,12 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
     c->childIndex = static_cast<int>(proxy->children.size());
     proxy->children.push_back(c->collider);
   }
-  proxy->builtKinematic = body.isKinematic;
-  proxy->builtMass = body.mass;
-  proxy->builtGravity = body.useGravity;
-  const float mass = body.isKinematic ? 0.0f : std::max(body.mass, kMinMass);
+  proxy->builtKinematic = body.IsKinematic();
+  proxy->builtMass = body.Mass();
+  proxy->builtGravity = body.UsesGravity();
+  const float mass = body.IsKinematic() ? 0.0f : std::max(body.Mass(), kMinMass);
   btVector3 inertia(0, 0, 0);
-  if (!body.isKinematic && proxy->compound->getNumChildShapes() > 0) proxy->compound->calculateLocalInertia(mass, inertia);
+  if (!body.IsKinematic() && proxy->compound->getNumChildShapes() > 0) proxy->compound->calculateLocalInertia(mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, proxy->compound.get(), inertia);
   const Transform& t = owner.GetTransform();
   proxy->writtenPosition = t.Position();
@@ -413,17 +437,19 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
   proxy->rigid = std::make_unique<btRigidBody>(info);
   btRigidBody& rigid = *proxy->rigid;
   rigid.setUserPointer(static_cast<ProxyTag*>(proxy.get()));
-  if (body.isKinematic) {
+  if (body.IsKinematic()) {
     rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     rigid.setActivationState(DISABLE_DEACTIVATION);
   }
-  if (!body.useGravity) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (!body.UsesGravity()) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   // A kinematic body without a shape (a living zombie's bones, whose colliders are off) can
   // touch nothing and is moved by nothing: it stays out of the world until it has a shape.
-  proxy->inWorld = !(body.isKinematic && proxy->children.empty());
-  if (proxy->inWorld)
-    world_->addRigidBody(&rigid, GroupFor(layer, body.isKinematic), MaskFor(layer, body.isKinematic));
-  if (!body.isKinematic) {
+  proxy->inWorld = !(body.IsKinematic() && proxy->children.empty());
+  if (proxy->inWorld) {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->addRigidBody(&rigid, GroupFor(layer, body.IsKinematic()), MaskFor(layer, body.IsKinematic()));
+  }
+  if (!body.IsKinematic()) {
     rigid.setLinearVelocity(ToBt(velocity));
     rigid.setAngularVelocity(ToBt(spin));
     dynamicBodies_.push_back(proxy.get());
@@ -433,18 +459,31 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
 
 // ---- Following the scene --------------------------------------------------------------------
 
-bool BulletScene::NeedsRebuild(const ObjectEntry& entry) const {
-  if (const BodyProxy* b = entry.bodyProxy.get())
-    if (b->body->isKinematic != b->builtKinematic || b->body->mass != b->builtMass ||
-        b->body->useGravity != b->builtGravity)
-      return true;
+// Only entries something wrote to compare their fields, and only entries that moved compare
+// their scale; what is compared, and so when a rebuild comes, is as it was when every sync
+// compared everything.
+bool BulletScene::NeedsRebuild(ObjectEntry& entry) const {
+  if (entry.fieldsWritten) {
+    entry.fieldsWritten = false;
+    if (FieldsDiffer(entry)) return true;
+  }
   if (entry.proxies.empty()) return false;
-  const Vec3 scale = entry.proxies.front()->owner->GetTransform().LossyScale();
+  const Transform& t = entry.proxies.front()->owner->GetTransform();
+  if (t.WorldVersion() == entry.scaleSeenVersion) return false;
+  entry.scaleSeenVersion = t.WorldVersion();
+  return t.LossyScale() != entry.proxies.front()->builtScale;
+}
+
+bool BulletScene::FieldsDiffer(const ObjectEntry& entry) const {
+  if (const BodyProxy* b = entry.bodyProxy.get())
+    if (b->body->IsKinematic() != b->builtKinematic || b->body->Mass() != b->builtMass ||
+        b->body->UsesGravity() != b->builtGravity)
+      return true;
   for (const auto& p : entry.proxies) {
     const Collider& c = *p->collider;
-    if (static_cast<int>(c.shape) != p->builtShape || c.size != p->builtSize || c.radius != p->builtRadius ||
-        c.height != p->builtHeight || c.isTrigger != p->builtTrigger || c.layer != p->builtLayer ||
-        scale != p->builtScale || (p->body && c.center != p->builtCenter))
+    if (static_cast<int>(c.Shape()) != p->builtShape || c.Size() != p->builtSize || c.Radius() != p->builtRadius ||
+        c.Height() != p->builtHeight || c.IsTrigger() != p->builtTrigger || c.Layer() != p->builtLayer ||
+        (p->body && c.Center() != p->builtCenter))
       return true;
   }
   return false;
@@ -453,17 +492,20 @@ bool BulletScene::NeedsRebuild(const ObjectEntry& entry) const {
 bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
   const Transform& t = proxy.owner->GetTransform();
   const std::uint64_t version = t.WorldVersion();
-  if (version == proxy.placedVersion && proxy.collider->center == proxy.placedCenter) return false;
+  if (version == proxy.placedVersion && proxy.collider->Center() == proxy.placedCenter) return false;
   proxy.placedVersion = version;
-  proxy.placedCenter = proxy.collider->center;
-  const Vec3 position = t.TransformPoint(proxy.collider->center);
+  proxy.placedCenter = proxy.collider->Center();
+  const Vec3 position = t.TransformPoint(proxy.collider->Center());
   const Quat rotation = t.Rotation();
   if (proxy.object->getBroadphaseHandle() && position == proxy.placedPosition && rotation == proxy.placedRotation)
     return false;
   proxy.placedPosition = position;
   proxy.placedRotation = rotation;
   proxy.object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));
-  if (proxy.object->getBroadphaseHandle()) world_->updateSingleAabb(proxy.object.get());
+  if (proxy.object->getBroadphaseHandle()) {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->updateSingleAabb(proxy.object.get());
+  }
   return true;
 }
 
@@ -472,13 +514,13 @@ void BulletScene::SyncBody(BodyProxy& body) {
   // A kinematic body that has not moved since it was placed stays as it is.
   if (body.builtKinematic && body.placedVersion == t.WorldVersion()) return;
   body.placedVersion = t.WorldVersion();
-  if (!body.inWorld) return;
   const Vec3 position = t.Position();
   const Quat rotation = t.Rotation();
   btRigidBody& rigid = *body.rigid;
   const btTransform placed(ToBt(rotation), ToBt(position));
   if (body.builtKinematic) {
     rigid.setWorldTransform(placed);  // Bullet measures the kinematic velocity from this
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
     world_->updateSingleAabb(&rigid);
     return;
   }
@@ -486,7 +528,10 @@ void BulletScene::SyncBody(BodyProxy& body) {
   rigid.setWorldTransform(placed);
   rigid.setInterpolationWorldTransform(placed);
   rigid.activate(true);
-  world_->updateSingleAabb(&rigid);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->updateSingleAabb(&rigid);
+  }
   body.writtenPosition = position;
   body.writtenRotation = rotation;
 }
@@ -494,11 +539,13 @@ void BulletScene::SyncBody(BodyProxy& body) {
 void BulletScene::SyncEntry(ObjectEntry& entry) {
   if (NeedsRebuild(entry)) {
     for (const auto& proxy : entry.proxies)
-      if (proxy->collider->layer != proxy->builtLayer) WarnOfUnknownLayer(*proxy->collider);
+      if (proxy->collider->Layer() != proxy->builtLayer) WarnOfUnknownLayer(*proxy->collider);
     SceneObject* owner = entry.bodyProxy ? entry.bodyProxy->owner : entry.proxies.front()->owner;
     Rebuild(*owner, entry);
   }
-  if (entry.bodyProxy) SyncBody(*entry.bodyProxy);
+  // A body kept out of the world (a resting bone) has nothing to place: it is built anew, and
+  // placed then, when a collider of its comes on.
+  if (entry.bodyProxy && entry.bodyProxy->inWorld) SyncBody(*entry.bodyProxy);
   for (auto& proxy : entry.proxies)
     if (proxy->object) PlaceProxy(*proxy);
 }
@@ -509,7 +556,10 @@ void BulletScene::Sync() {
 }
 
 void BulletScene::Simulate(float dt) {
-  world_->stepSimulation(dt, 0);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->stepSimulation(dt, 0);
+  }
   bool movedTriggers = false;
   for (BodyProxy* body : dynamicBodies_) {
     const btTransform& moved = body->rigid->getWorldTransform();
@@ -521,7 +571,10 @@ void BulletScene::Simulate(float dt) {
     for (auto& proxy : FindEntry(body->owner)->proxies)
       if (proxy->object && PlaceProxy(*proxy)) movedTriggers = true;
   }
-  if (movedTriggers) broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  if (movedTriggers) {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  }
 }
 
 // ---- Contacts -------------------------------------------------------------------------------
@@ -552,7 +605,10 @@ void BulletScene::CollectTriggerContacts(std::vector<ContactPair>& out) {
           static_cast<const ColliderProxy*>(tag)->collider->Serial() < serial)
         continue;
       TouchCallback touching(ghost);
-      world_->contactPairTest(ghost, const_cast<btCollisionObject*>(other), touching);
+      {
+        LibraryTime::Scope inBullet(LibraryTime::bullet);
+        world_->contactPairTest(ghost, const_cast<btCollisionObject*>(other), touching);
+      }
       for (const TouchCallback::Touch& t : touching.touches)
         if (Collider* c = ColliderAt(t.other, t.childIndex)) out.push_back({proxy->collider, c, true, t.point, t.normal});
     }
@@ -587,7 +643,10 @@ std::vector<Collider*> BulletScene::OverlapSphere(const Vec3& centre, float radi
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   TouchCallback touching(&probe);
-  world_->contactTest(&probe, touching);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->contactTest(&probe, touching);
+  }
   for (const TouchCallback::Touch& t : touching.touches)
     if (Collider* c = ColliderAt(t.other, t.childIndex); c && std::find(found.begin(), found.end(), c) == found.end())
       found.push_back(c);
@@ -601,7 +660,10 @@ std::optional<RaycastHit> BulletScene::Raycast(const Vec3& from, const Vec3& to,
     const Collider* c = ColliderAt(object, child);
     return c ? c->Serial() : std::numeric_limits<std::uint64_t>::max();
   });
-  world_->rayTest(ToBt(from), ToBt(to), ray);
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->rayTest(ToBt(from), ToBt(to), ray);
+  }
   if (!ray.hasHit()) return std::nullopt;
   Collider* collider = ColliderAt(ray.m_collisionObject, ray.childIndex);
   if (!collider) return std::nullopt;
@@ -634,7 +696,7 @@ void BulletScene::SetVelocity(const RigidBody& body, const Vec3& velocity) {
 
 void BulletScene::ApplyImpulse(const RigidBody& body, const Vec3& impulse) {
   BodyProxy* b = FindBody(body);
-  if (!b || b->builtKinematic || body.isKinematic) return;
+  if (!b || b->builtKinematic || body.IsKinematic()) return;
   b->rigid->activate(true);  // a body at rest sleeps and would ignore the impulse
   b->rigid->applyCentralImpulse(ToBt(impulse));
 }

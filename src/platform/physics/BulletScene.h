@@ -47,6 +47,9 @@ class BulletScene {
   /// Forgets whatever the object still has here; true if it had anything.
   bool DropObject(SceneObject& object);
   bool IsRegistered(const Collider& collider) const;
+  /// A designer field of a collider or body on `owner` was written: the next sync compares what
+  /// was built with the fields again.
+  void FieldsChanged(const SceneObject& owner);
   /// Layers or gravity changed: every object is built again.
   void ApplySettings();
 
@@ -114,6 +117,8 @@ class BulletScene {
     RigidBody* body = nullptr;
     std::vector<std::unique_ptr<ColliderProxy>> proxies;
     std::unique_ptr<BodyProxy> bodyProxy;
+    bool fieldsWritten = false;  // since the last rebuild or look
+    std::uint64_t scaleSeenVersion = kNeverPlaced;  // the owner's WorldVersion when its scale was last compared
   };
 
   void Rebuild(SceneObject& owner, ObjectEntry& entry);
@@ -123,7 +128,8 @@ class BulletScene {
   void AddOwnObject(ColliderProxy& proxy);
   static bool Related(const SceneObject* a, const SceneObject* b);
   friend class SceneOverlapFilter;
-  bool NeedsRebuild(const ObjectEntry& entry) const;
+  bool NeedsRebuild(ObjectEntry& entry) const;
+  bool FieldsDiffer(const ObjectEntry& entry) const;
   void SyncEntry(ObjectEntry& entry);
   bool PlaceProxy(ColliderProxy& proxy);
   void SyncBody(BodyProxy& body);

@@ -27,10 +27,10 @@ void Collider::Describe(ClassBuilder<Collider>& c) {
   c.Field("isTrigger", &Collider::isTrigger);
   c.Field("layer", &Collider::layer);
   c.Validate([](const Collider& collider, const ComponentDesc&, const ObjectDesc&, std::vector<std::string>& problems) {
-    const Vec3& s = collider.size;
-    if (collider.shape == ColliderShape::box && (s.x < 0.0f || s.y < 0.0f || s.z < 0.0f))
+    const Vec3& s = collider.Size();
+    if (collider.Shape() == ColliderShape::box && (s.x < 0.0f || s.y < 0.0f || s.z < 0.0f))
       problems.push_back("size: a box needs sizes of at least 0");
-    if (collider.layer.empty()) problems.push_back("layer: expected a layer name, got an empty text");
+    if (collider.Layer().empty()) problems.push_back("layer: expected a layer name, got an empty text");
   });
 }
 
@@ -67,6 +67,13 @@ Vec3 Collider::ClosestPoint(const Vec3& point) const {
 RigidBody* Collider::AttachedRigidBody() const {
   RigidBody* body = Object()->GetComponent<RigidBody>();
   return body && body->IsActiveAndEnabled() ? body : nullptr;
+}
+
+void Collider::Changed() {
+  ++revision_;
+  // A collider not yet on an object (the loader's probe) or not in the world has nothing to tell.
+  if (!Object()) return;
+  if (PhysicsWorld* world = World()) world->FieldsChanged(*Object());
 }
 
 void Collider::OnCreate() { serial_ = NextColliderSerial(); }

@@ -59,22 +59,33 @@ ContactTracker::Key ContactTracker::KeyOf(const ContactPair& pair) {
   return {std::min(a, b), std::max(a, b), pair.trigger};
 }
 
+ContactTracker::Pairs::iterator ContactTracker::Find(Pairs& pairs, const Key& key) {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                             [](const std::pair<Key, Tracked>& p, const Key& k) { return p.first < k; });
+  return it != pairs.end() && it->first == key ? it : pairs.end();
+}
+
 void ContactTracker::Update(const std::vector<ContactPair>& touching) {
-  std::map<Key, Tracked> now;
+  Pairs now;
+  now.reserve(touching.size());
   for (const ContactPair& p : touching) {
     ContactPair ordered = p;
     if (p.a->Serial() > p.b->Serial()) {
       std::swap(ordered.a, ordered.b);
       ordered.normal = -ordered.normal;
     }
-    now.emplace(KeyOf(ordered), Tracked{ordered, false});
+    now.emplace_back(KeyOf(ordered), Tracked{ordered, false});
   }
+  // The first report of a pair stands, as it did when the set was a map filled in this order.
+  std::stable_sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+            now.end());
   std::vector<ContactPair> exits, stays, starts;
   std::vector<std::pair<Key, ContactPair>> enters;
   for (const auto& [key, tracked] : pairs_)
-    if (key.trigger && tracked.announced && !now.count(key)) exits.push_back(tracked.pair);
+    if (key.trigger && tracked.announced && Find(now, key) == now.end()) exits.push_back(tracked.pair);
   for (auto& [key, tracked] : now) {
-    auto before = pairs_.find(key);
+    auto before = Find(pairs_, key);
     const bool isNew = before == pairs_.end();
     if (!key.trigger) {
       if (isNew) starts.push_back(tracked.pair);
@@ -101,20 +112,17 @@ void ContactTracker::Update(const std::vector<ContactPair>& touching) {
 }
 
 void ContactTracker::Announce(const Key& key) {
-  if (auto it = pairs_.find(key); it != pairs_.end()) it->second.announced = true;
+  if (auto it = Find(pairs_, key); it != pairs_.end()) it->second.announced = true;
 }
 
 void ContactTracker::Forget(const Collider& collider) {
   std::vector<ContactPair> ended;
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    const ContactPair& p = it->second.pair;
-    if (p.a == &collider || p.b == &collider) {
-      if (it->first.trigger && it->second.announced) ended.push_back(p);
-      it = pairs_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(pairs_, [&](const std::pair<Key, Tracked>& entry) {
+    const ContactPair& p = entry.second.pair;
+    if (p.a != &collider && p.b != &collider) return false;
+    if (entry.first.trigger && entry.second.announced) ended.push_back(p);
+    return true;
+  });
   for (const ContactPair& p : ended) {
     if (!LeavingScene(p.a->Object())) DeliverTrigger(TriggerNotice::exit, *p.a, *p.b);
     if (!LeavingScene(p.b->Object())) DeliverTrigger(TriggerNotice::exit, *p.b, *p.a);

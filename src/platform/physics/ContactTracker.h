@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -45,11 +44,15 @@ class ContactTracker {
     ContactPair pair;
     bool announced = false;  // its enter went out: an exit is owed
   };
+  using Pairs = std::vector<std::pair<Key, Tracked>>;  // sorted by key, each key once
   static Key KeyOf(const ContactPair& pair);
+  static Pairs::iterator Find(Pairs& pairs, const Key& key);
   void Announce(const Key& key);
 
   std::function<bool(const Collider&)> registered_;
-  std::map<Key, Tracked> pairs_;
+  // A sorted vector, not a map: a thousand zombies at the wall make a thousand pairs each step,
+  // and the step's set is built anew every time.
+  Pairs pairs_;
 };
 
 }  // namespace bc

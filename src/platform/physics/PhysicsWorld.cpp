@@ -63,6 +63,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   contacts_->Forget(collider);
 }
 
+void PhysicsWorld::FieldsChanged(const SceneObject& object) { scene_->FieldsChanged(object); }
 void PhysicsWorld::AddBody(RigidBody& body) { scene_->AddBody(body); }
 void PhysicsWorld::RemoveBody(RigidBody& body) { scene_->RemoveBody(body); }
 bool PhysicsWorld::HasBody(const RigidBody& body) const { return scene_->HasBody(body); }

@@ -56,6 +56,8 @@ class PhysicsWorld : public EngineSystem {
   void RemoveCollider(Collider& collider);
   void AddBody(RigidBody& body);
   void RemoveBody(RigidBody& body);
+  /// A designer field of a collider or body on `object` was written.
+  void FieldsChanged(const SceneObject& object);
   bool HasBody(const RigidBody& body) const;
   Vec3 BodyVelocity(const RigidBody& body) const;
   Vec3 BodyAngularVelocity(const RigidBody& body) const;

@@ -11,6 +11,12 @@ void RigidBody::Describe(ClassBuilder<RigidBody>& c) {
   c.Field("useGravity", &RigidBody::useGravity);
 }
 
+void RigidBody::Changed() {
+  ++revision_;
+  if (!Object()) return;
+  if (PhysicsWorld* world = World()) world->FieldsChanged(*Object());
+}
+
 PhysicsWorld* RigidBody::World() const { return GetEngine().FindSystem<PhysicsWorld>(); }
 
 void RigidBody::OnEnable() {

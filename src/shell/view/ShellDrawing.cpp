@@ -138,7 +138,7 @@ void DrawHintPulse(const Engine& engine, const HintSwap& swap, Vec2 window, doub
     const SceneObject* piece = board->At(c, r);
     if (!piece) continue;
     Vec3 world = piece->GetTransform().Position();
-    if (const Collider* pick = piece->GetComponent<Collider>()) world = piece->GetTransform().TransformPoint(pick->center);
+    if (const Collider* pick = piece->GetComponent<Collider>()) world = piece->GetTransform().TransformPoint(pick->Center());
     const Vec3 s = camera->WorldToScreenPoint(world);
     if (s.z <= camera->nearClip) continue;
     const ImVec2 at(s.x * scale, (static_cast<float>(engine.ScreenHeight()) - s.y) * scale);

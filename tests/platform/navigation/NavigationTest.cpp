@@ -10,6 +10,9 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationClasses.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/navigation/NavMeshBuilder.h"
+
+#include <DetourNavMesh.h>
 
 namespace bc::test {
 namespace {
@@ -368,6 +371,56 @@ TEST_F(Navigation_, ReloadingTheSceneRebuildsTheCrowd) {
   a.SetDestination(Vec3(0, 0, 8));
   WalkUntilArrived({&a}, 20.0);
   EXPECT_LE(Distance(Pos(a), Vec3(0, 0, 8)), 0.1f);
+}
+
+// A level check walks one probe at a time on a copy of the level: its crowd is held to what it
+// walks, whatever the level asks, and a slot freed is taken by the next walker.
+TEST_F(Navigation_, ALimitedCrowdHoldsNoMoreThanTheLimitAndWalksTheOneItHolds) {
+  nav->LimitCrowd(1);
+  Load(Level(AgentAt("A", -3, -8) + "," + AgentAt("B", 3, -8), R"("navigation": { "maxAgents": 64 },)"));
+  EXPECT_EQ(nav->Settings().maxAgents, 1);
+  EXPECT_EQ(nav->CrowdSize(), 1u);
+  EXPECT_TRUE(std::any_of(engine.GetLog().Lines().begin(), engine.GetLog().Lines().end(),
+                          [](const std::string& l) { return l.find("the crowd is full (maxAgents 1)") != std::string::npos; }));
+  engine.FindObject("A")->SetActive(false);
+  engine.FindObject("B")->SetActive(false);
+  engine.FindObject("B")->SetActive(true);
+  EXPECT_EQ(nav->CrowdSize(), 1u) << "B takes the slot A left";
+  NavAgent& b = Agent("B");
+  b.SetDestination(Vec3(3, 0, 8));
+  WalkUntilArrived({&b}, 20.0);
+  EXPECT_LE(Distance(Pos(b), Vec3(3, 0, 8)), 0.1f);
+}
+
+/// The bytes of a single-tile mesh.
+std::string MeshBytes(const dtNavMesh& mesh) {
+  const dtMeshTile* tile = mesh.getTile(0);
+  return tile && tile->data ? std::string(reinterpret_cast<const char*>(tile->data), static_cast<std::size_t>(tile->dataSize)) : "";
+}
+
+// A level's check builds the mesh of a copy of the level and the game builds it again: the second
+// build takes the first one's bytes. What it takes must be what a build makes, and a build from
+// other input must not take it.
+TEST(NavMeshBuild, TheSameInputAgainGivesTheSameMeshAndOtherInputItsOwn) {
+  auto builder = [](float blockWidth) {
+    NavMeshBuilder b{NavSettings{}};
+    b.AddWalkableQuad({Vec3(-15, 0, -15), Vec3(-15, 0, 15), Vec3(15, 0, 15), Vec3(15, 0, -15)});
+    const float w = blockWidth / 2;
+    b.AddObstacleBox({Vec3(-w, 0, -1), Vec3(w, 0, -1), Vec3(w, 0, 1), Vec3(-w, 0, 1), Vec3(-w, 2, -1), Vec3(w, 2, -1),
+                      Vec3(w, 2, 1), Vec3(-w, 2, 1)});
+    return b;
+  };
+  std::string error;
+  const NavMeshPtr first = builder(6).Build(nullptr, error);
+  ASSERT_TRUE(first) << error;
+  const NavMeshPtr again = builder(6).Build(nullptr, error);
+  const NavMeshPtr wider = builder(10).Build(nullptr, error);
+  const NavMeshPtr back = builder(6).Build(nullptr, error);
+  ASSERT_TRUE(again && wider && back) << error;
+  EXPECT_NE(again.get(), first.get()) << "each engine owns its mesh";
+  EXPECT_EQ(MeshBytes(*again), MeshBytes(*first));
+  EXPECT_NE(MeshBytes(*wider), MeshBytes(*first)) << "a wider block is another mesh";
+  EXPECT_EQ(MeshBytes(*back), MeshBytes(*first));
 }
 
 class Clearance : public Navigation_, public ::testing::WithParamInterface<float> {};

@@ -24,6 +24,23 @@ TEST_F(PhysicsScene, FallingBodyStartsOneCollisionAndRestsOnTheBox) {
   EXPECT_NEAR(crate->GetComponent<RigidBody>()->Velocity().y, 0.0f, 0.05f);
 }
 
+// Bullet keeps a fixed pool of contact manifolds and takes more from the heap past it: a scene
+// with more touching pairs than the pool holds (400 crates on the ground, the pool is 256)
+// lands and reports every one of them.
+TEST_F(PhysicsScene, MoreLandingsAtOnceThanTheContactPoolHoldsAllReport) {
+  constexpr int kCrates = 400;
+  SceneObject* ground = Box("Ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(100.0f, 1.0f, 100.0f));
+  std::vector<SceneObject*> crates;
+  for (int i = 0; i < kCrates; ++i) {
+    crates.push_back(Box("Crate", Vec3(static_cast<float>(i % 20) * 2.0f - 20.0f, 1.0f, static_cast<float>(i / 20) * 2.0f - 20.0f), Vec3(1.0f)));
+    Body(crates.back());
+  }
+  ContactRecorder* onGround = Recorder(ground);
+  RunSteps(100);
+  EXPECT_EQ(onGround->Count("collision"), kCrates);
+  for (const SceneObject* c : crates) EXPECT_NEAR(c->GetTransform().Position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsScene, BodyFallsFreelyAtGravity) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 10.0f, 0.0f), 0.5f);
   RigidBody* body = Body(ball);
@@ -37,7 +54,7 @@ TEST_F(PhysicsScene, BodyFallsFreelyAtGravity) {
 
 TEST_F(PhysicsScene, BodyWithoutGravityStays) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 10.0f, 0.0f), 0.5f);
-  Body(ball)->useGravity = false;
+  Body(ball)->SetUseGravity(false);
   RunSteps(20);
   EXPECT_FLOAT_EQ(ball->GetTransform().Position().y, 10.0f);
 }
@@ -59,7 +76,7 @@ TEST_F(PhysicsScene, SwitchingKinematicStopsAndRestartsTheFall) {
   SceneObject* part = Sphere("Bone", Vec3(0.0f, 10.0f, 0.0f), 0.2f);
   RigidBody* body = Body(part);
   RunSteps(10);
-  body->isKinematic = true;  // as the ragdoll switch writes it
+  body->SetKinematic(true);  // as the ragdoll switch writes it
   RunSteps(1);
   const float held = part->GetTransform().Position().y;
   RunSteps(10);
@@ -93,7 +110,7 @@ TEST_F(PhysicsScene, AShapelessKinematicBodyJoinsTheWorldWhenItsColliderComesOn)
 
 TEST_F(PhysicsScene, MovingADynamicBodysObjectTeleportsIt) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 10.0f, 0.0f), 0.5f);
-  Body(ball)->useGravity = false;
+  Body(ball)->SetUseGravity(false);
   RunSteps(2);
   ball->GetTransform().SetPosition(Vec3(5.0f, 1.0f, 0.0f));
   RunSteps(2);
@@ -106,7 +123,7 @@ class Blast : public PhysicsScene {
  protected:
   RigidBody* BodyAt(const std::string& name, const Vec3& p, bool kinematic = false) {
     RigidBody* b = Body(Sphere(name, p, 0.25f), kinematic);
-    b->useGravity = false;
+    b->SetUseGravity(false);
     return b;
   }
   void Detonate(RigidBody& b) { b.AddExplosionImpulse(10.0f, Vec3(0.0f), 4.0f, 1.0f); }

@@ -59,7 +59,7 @@ TEST_F(PhysicsScene, LayersThatDoNotMeetLetABodyFallThrough) {
   ASSERT_TRUE(problems.empty());
   SceneObject* ground = Box("Ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f));
   SceneObject* ghost = Box("Ghost", Vec3(0.0f, 1.0f, 0.0f), Vec3(1.0f));
-  ghost->GetComponent<Collider>()->layer = "Ghost";
+  ghost->GetComponent<Collider>()->SetLayer("Ghost");
   Body(ghost);
   ContactRecorder* onGround = Recorder(ground);
   RunSteps(60);
@@ -70,7 +70,7 @@ TEST_F(PhysicsScene, LayersThatDoNotMeetLetABodyFallThrough) {
 TEST_F(PhysicsScene, ColliderOnALayerTheLevelLacksWarnsAndTakesPartOnDefault) {
   SceneObject* wall = Box("Wall", Vec3(0.0f), Vec3(1.0f));
   SceneObject* stray = Box("Stray", Vec3(0.5f, 0.0f, 0.0f), Vec3(1.0f), true);
-  stray->GetComponent<Collider>()->layer = "Nowhere";
+  stray->GetComponent<Collider>()->SetLayer("Nowhere");
   ContactRecorder* onWall = Recorder(wall);
   RunSteps(2);
   EXPECT_EQ(onWall->Count("enter"), 1);

@@ -72,24 +72,24 @@ class PhysicsScene : public ::testing::Test {
 
   SceneObject* Box(const std::string& name, const Vec3& position, const Vec3& size, bool trigger = false) {
     Collider* c = WithCollider(name, position, ColliderShape::box, trigger);
-    c->size = size;
+    c->SetSize(size);
     return c->Object();
   }
   SceneObject* Capsule(const std::string& name, const Vec3& position, float radius, float height, bool trigger = false) {
     Collider* c = WithCollider(name, position, ColliderShape::capsule, trigger);
-    c->radius = radius;
-    c->height = height;
+    c->SetRadius(radius);
+    c->SetHeight(height);
     return c->Object();
   }
   SceneObject* Sphere(const std::string& name, const Vec3& position, float radius, bool trigger = false) {
     Collider* c = WithCollider(name, position, ColliderShape::sphere, trigger);
-    c->radius = radius;
+    c->SetRadius(radius);
     return c->Object();
   }
   RigidBody* Body(SceneObject* o, bool kinematic = false, float mass = 1.0f) {
     RigidBody* b = o->AddComponent<RigidBody>();
-    b->isKinematic = kinematic;
-    b->mass = mass;
+    b->SetKinematic(kinematic);
+    b->SetMass(mass);
     return b;
   }
   ContactRecorder* Recorder(SceneObject* o) { return o->AddComponent<ContactRecorder>(); }
@@ -114,8 +114,8 @@ class PhysicsScene : public ::testing::Test {
     SceneObject* o = engine.CreateObject(name);
     o->GetTransform().SetPosition(position);
     Collider* c = o->AddComponent<Collider>();
-    c->shape = shape;
-    c->isTrigger = trigger;
+    c->SetShape(shape);
+    c->SetTrigger(trigger);
     return c;
   }
 };

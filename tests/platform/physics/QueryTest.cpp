@@ -59,7 +59,7 @@ TEST_F(PhysicsScene, SphereQueryListsInCreationOrderAcrossLayersAndSkipsDisabled
   world->Apply(settings);
   Sphere("Far", Vec3(1.0f, 0.0f, 0.0f), 0.2f);
   SceneObject* loner = Sphere("Loner", Vec3(0.5f, 0.0f, 0.0f), 0.2f);
-  loner->GetComponent<Collider>()->layer = "Loner";  // meets nothing, still found
+  loner->GetComponent<Collider>()->SetLayer("Loner");  // meets nothing, still found
   SceneObject* off = Sphere("Off", Vec3(0.2f, 0.0f, 0.0f), 0.2f);
   off->GetComponent<Collider>()->SetEnabled(false);
   SceneObject* hidden = Sphere("Hidden", Vec3(0.3f, 0.0f, 0.0f), 0.2f);
@@ -79,6 +79,63 @@ TEST_F(PhysicsScene, QueriesSeeObjectsWhereTheyStandNow) {
   EXPECT_EQ(world->OverlapSphere(Vec3(0.0f), 1.0f).size(), 1u);
 }
 
+/// A collider that the physics has already built, changed afterwards: by its setters, by the
+/// registry (as the loader and inspectors write fields by name) or through its object's scale.
+/// The physics looks again only at what was written to, so each way must reach the next query.
+struct LateEdit {
+  const char* name;
+  bool kinematicBody;  // the box is a body's only collider
+  void (*edit)(SceneObject& box);  // each makes the box reach x = 2, not further
+};
+
+void SetByName(Component& c, const char* cls, const char* field, FieldValue value) {
+  const FieldInfo* info = Registry::Get().Find(cls)->FindField(field);
+  ASSERT_NE(info, nullptr) << field;
+  value.kind = info->kind;
+  info->set(c, value);
+}
+
+const LateEdit kLateEdits[] = {
+    {"SizeByCode", false, [](SceneObject& b) { b.GetComponent<Collider>()->SetSize(Vec3(4.0f, 1.0f, 1.0f)); }},
+    {"SizeByName", false, [](SceneObject& b) {
+       FieldValue v;
+       v.v = Vec3(4.0f, 1.0f, 1.0f);
+       SetByName(*b.GetComponent<Collider>(), "Collider", "size", v);
+     }},
+    {"ShapeAndRadiusByName", false, [](SceneObject& b) {
+       FieldValue shape;
+       shape.i = static_cast<std::int32_t>(ColliderShape::sphere);
+       SetByName(*b.GetComponent<Collider>(), "Collider", "shape", shape);
+       FieldValue radius;
+       radius.f = 2.0f;
+       SetByName(*b.GetComponent<Collider>(), "Collider", "radius", radius);
+     }},
+    {"ParentScale", false, [](SceneObject& b) { b.GetTransform().Parent()->GetTransform().SetLocalScale(Vec3(4.0f, 1.0f, 1.0f)); }},
+    {"BodyMassByName", true, [](SceneObject& b) {
+       // A body's fields rebuild it with its colliders: the edit before it must still arrive.
+       b.GetComponent<Collider>()->SetSize(Vec3(4.0f, 1.0f, 1.0f));
+       FieldValue mass;
+       mass.f = 3.0f;
+       SetByName(*b.GetComponent<RigidBody>(), "RigidBody", "mass", mass);
+     }},
+};
+
+class LateEditTest : public PhysicsScene, public ::testing::WithParamInterface<LateEdit> {};
+
+TEST_P(LateEditTest, ReachesTheNextQuery) {
+  SceneObject* holder = engine.CreateObject("Holder");
+  SceneObject* box = Box("Box", Vec3(0.0f), Vec3(1.0f));
+  box->SetParent(holder, false);
+  if (GetParam().kinematicBody) Body(box, true);
+  ASSERT_TRUE(world->OverlapSphere(Vec3(1.9f, 0.0f, 0.0f), 0.05f).empty()) << "built at its first size";
+  GetParam().edit(*box);
+  EXPECT_EQ(world->OverlapSphere(Vec3(1.9f, 0.0f, 0.0f), 0.05f).size(), 1u);
+  EXPECT_TRUE(world->OverlapSphere(Vec3(2.1f, 0.0f, 0.0f), 0.05f).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, LateEditTest, ::testing::ValuesIn(kLateEdits),
+                         [](const ::testing::TestParamInfo<LateEdit>& i) { return std::string(i.param.name); });
+
 TEST_F(PhysicsScene, ScaleAppliesToTheShape) {
   SceneObject* box = Box("Box", Vec3(0.0f), Vec3(1.0f));
   box->GetTransform().SetLocalScale(Vec3(4.0f, 1.0f, 1.0f));  // reaches x = 2
@@ -88,7 +145,7 @@ TEST_F(PhysicsScene, ScaleAppliesToTheShape) {
 
 TEST_F(PhysicsScene, ColliderCentreIsInTheObjectsFrame) {
   SceneObject* o = Sphere("Offset", Vec3(0.0f), 0.25f);
-  o->GetComponent<Collider>()->center = Vec3(0.0f, 0.0f, 1.0f);
+  o->GetComponent<Collider>()->SetCenter(Vec3(0.0f, 0.0f, 1.0f));
   o->GetTransform().SetRotation(EulerDegrees(0.0f, 90.0f, 0.0f));  // its +z now points along world +x
   EXPECT_EQ(world->OverlapSphere(Vec3(1.0f, 0.0f, 0.0f), 0.1f).size(), 1u);
   EXPECT_TRUE(world->OverlapSphere(Vec3(0.0f, 0.0f, 1.0f), 0.1f).empty());
@@ -97,11 +154,11 @@ TEST_F(PhysicsScene, ColliderCentreIsInTheObjectsFrame) {
 TEST_F(PhysicsScene, BodyWithTwoCollidersReportsTheOneTouched) {
   SceneObject* o = Sphere("Dumbbell", Vec3(0.0f), 0.25f);
   Collider* second = o->AddComponent<Collider>();
-  second->shape = ColliderShape::sphere;
-  second->radius = 0.25f;
-  second->center = Vec3(2.0f, 0.0f, 0.0f);
+  second->SetShape(ColliderShape::sphere);
+  second->SetRadius(0.25f);
+  second->SetCenter(Vec3(2.0f, 0.0f, 0.0f));
   RigidBody* b = Body(o);
-  b->useGravity = false;
+  b->SetUseGravity(false);
   const std::vector<Collider*> hits = world->OverlapSphere(Vec3(2.0f, 0.0f, 0.0f), 0.1f);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0], second);
@@ -181,7 +238,7 @@ TEST_P(NearestPoint, LiesOnTheSurfaceThePhysicsBuilds) {
     case ColliderShape::capsule: o = Capsule("Pole", Vec3(0.0f), c.size.x, c.size.y); break;
   }
   Collider& collider = *o->GetComponent<Collider>();
-  collider.center = c.centre;
+  collider.SetCenter(c.centre);
   o->GetTransform().SetRotation(EulerDegrees(0.0f, c.turn, 0.0f));
   o->GetTransform().SetLocalScale(c.scale);
   const Vec3 got = collider.ClosestPoint(c.from);

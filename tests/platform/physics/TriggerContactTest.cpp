@@ -185,11 +185,11 @@ TEST_F(PhysicsScene, OwnCollidersNeverMeet) {
   // A zombie: solid body capsule and a trigger volume in front, on one object and on a child.
   SceneObject* zombie = Capsule("Zombie", Vec3(0.0f, 0.9f, 0.0f), 0.4f, 1.8f);
   Collider* front = zombie->AddComponent<Collider>();
-  front->isTrigger = true;
-  front->center = Vec3(0.0f, 0.0f, 0.3f);
+  front->SetTrigger(true);
+  front->SetCenter(Vec3(0.0f, 0.0f, 0.3f));
   SceneObject* child = engine.CreateObject("Reach", zombie);
   Collider* reach = child->AddComponent<Collider>();
-  reach->isTrigger = true;
+  reach->SetTrigger(true);
   ContactRecorder* r = Recorder(zombie);
   ContactRecorder* rc = Recorder(child);
   RunFrames(6);
@@ -215,9 +215,9 @@ TEST_F(PhysicsScene, TriggerOnDynamicBodyFollowsItInTheSameStep) {
   SceneObject* ball = Sphere("Ball", Vec3(0.0f, 3.0f, 0.0f), 0.25f);
   Body(ball);
   Collider* ballTrigger = ball->AddComponent<Collider>();
-  ballTrigger->shape = ColliderShape::sphere;
-  ballTrigger->radius = 0.5f;  // reaches the sensor before the solid ball does
-  ballTrigger->isTrigger = true;
+  ballTrigger->SetShape(ColliderShape::sphere);
+  ballTrigger->SetRadius(0.5f);  // reaches the sensor before the solid ball does
+  ballTrigger->SetTrigger(true);
   ContactRecorder* onSensor = Recorder(sensor);
   RunFrames(1);
   long long enteredAt = -1;
