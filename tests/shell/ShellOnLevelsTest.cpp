@@ -110,7 +110,22 @@ TEST(SoundCues, AWonLevelSoundsEveryPartOfItsGame) {
   EXPECT_EQ(n[Cue::badge], counter.badges);
   const int waves = run.engine.FindOne<GameManager>() ? run.engine.FindOne<GameManager>()->MaxWave_Iterations : 0;
   EXPECT_EQ(n[Cue::countdown], 4 * waves) << "3 - 2 - 1 and the last second before each wave";
-  for (Cue c : {Cue::clear, Cue::launch, Cue::blast, Cue::bullet, Cue::groan}) EXPECT_GT(n[c], 0) << CueName(c);
+  for (Cue c : {Cue::clear, Cue::bullet, Cue::groan}) EXPECT_GT(n[c], 0) << CueName(c);
+  EXPECT_GT(n[Cue::launchBomb] + n[Cue::launchGrenade] + n[Cue::launchMissile], 0);
+  EXPECT_GT(n[Cue::blastBomb] + n[Cue::blastGrenade] + n[Cue::blastMissile], 0);
+  EXPECT_EQ(n[Cue::waveStart], waves) << "one horn for each wave";
+  // A blast sounds as the weapon that made it: its kind was launched before it.
+  const std::pair<Cue, Cue> kinds[] = {{Cue::launchBomb, Cue::blastBomb},
+                                       {Cue::launchGrenade, Cue::blastGrenade},
+                                       {Cue::launchMissile, Cue::blastMissile}};
+  for (const auto& [launch, blast] : kinds) {
+    const auto firstLaunch = std::find_if(all.begin(), all.end(), [&](const CueEvent& c) { return c.cue == launch; });
+    const auto firstBlast = std::find_if(all.begin(), all.end(), [&](const CueEvent& c) { return c.cue == blast; });
+    if (firstBlast != all.end()) {
+      EXPECT_LT(firstLaunch - all.begin(), firstBlast - all.begin()) << CueName(blast);
+    }
+    EXPECT_GT(n[blast], 0) << CueName(blast) << ": the bot's game throws every kind";
+  }
   EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const CueEvent& a, const CueEvent& b) { return a.time < b.time; }));
   EXPECT_TRUE(cues.TakeCues().empty()) << "taken cues are gone";
 }
