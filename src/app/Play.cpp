@@ -38,6 +38,9 @@
 #include "shell/GameShell.h"
 #include "shell/ShellMenu.h"
 #include "shell/audio/AudioOut.h"
+#include "render/HudLayout.h"
+#include "shell/HudState.h"
+#include "shell/view/HudDrawing.h"
 #include "shell/view/SceneEffects.h"
 #include "shell/view/ShellDrawing.h"
 
@@ -446,7 +449,10 @@ class WindowRun {
     const bool endUp = EndScreenUp();
     if (endUp && !endShown_) endShown_ = realTime_;
     if (!endUp) endShown_.reset();
-    look.underCanvas = [this, endUp] {
+    const HudState hud = HudState::Read(engine_);
+    if (hud.shown) look.hiddenUi = HudState::ReplacedObjects(engine_);
+    look.underCanvas = [this, endUp, hud] {
+      DrawHud(hud, HudLayout::For(window_->Size().x, window_->Size().y));
       if (endUp) DrawDimBackdrop(0.55f);
       const auto& hint = shell_->GetHint().Current();
       if (hint && shell_->Screens().Current() == Screen::playing) DrawHintPulse(engine_, *hint, window_->Size(), realTime_);
@@ -472,13 +478,8 @@ class WindowRun {
     return dot && dot->InputGateOpen() ? held : nullptr;
   }
 
-  /// The pause button: in the bottom right corner, a little larger than a fingertip.
-  ScreenBox PauseButton() const {
-    const Vec2 size = window_->Size();
-    const float side = std::max(32.0f, std::min(size.x, size.y) * 0.1f);
-    const float margin = side * 0.25f;
-    return {Vec2(size.x - side - margin, size.y - side - margin), Vec2(side)};
-  }
+  /// The pause button: in the top right corner of the HUD bar, where no board cell lies.
+  ScreenBox PauseButton() const { return HudLayout::For(window_->Size().x, window_->Size().y).pause; }
 
   void FollowWindowSize() {
     const GameScreen screen = GameScreen::For(window_->DrawableWidth(), window_->DrawableHeight());

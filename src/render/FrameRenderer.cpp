@@ -125,7 +125,11 @@ void FrameRenderer::DrawLegend() {
 void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
   ui_.BeginFrame(engine.ScreenWidth(), engine.ScreenHeight());
   if (look.underCanvas) look.underCanvas();
-  ui_.DrawCanvas(UiLayout::Collect(engine), look.restyleLabel);
+  std::vector<UiElement> canvas = UiLayout::Collect(engine);
+  std::erase_if(canvas, [&](const UiElement& e) {
+    return std::find(look.hiddenUi.begin(), look.hiddenUi.end(), e.object) != look.hiddenUi.end();
+  });
+  ui_.DrawCanvas(canvas, look.restyleLabel);
   if (look.designOverlay) DrawLegend();
   if (look.paused && !look.overUi) ui_.DrawPauseScreen();
   if (look.overUi) look.overUi();

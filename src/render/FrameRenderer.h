@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "render/LineRenderer.h"
 #include "render/SceneRenderer.h"
@@ -32,6 +33,8 @@ struct FrameLook {
   std::unordered_map<const SceneObject*, Vec3> nudges;
   /// Changes how a label reads or how big it is this frame (drawing only; the label is untouched).
   LabelRestyle restyleLabel;
+  /// Canvas objects left undrawn: the window shows what they say in its own way (the HUD bar).
+  std::vector<const SceneObject*> hiddenUi;
   /// Extra UI drawn under the game's canvas (a backdrop) and over everything (menus).
   std::function<void()> underCanvas;
   std::function<void()> overUi;

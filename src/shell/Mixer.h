@@ -14,7 +14,7 @@ namespace bc {
 /// rather than cut off. Stereo frames, interleaved.
 class Limiter {
  public:
-  static constexpr float kCeiling = 0.8913f;  ///< -1 dBFS
+  static constexpr float kCeiling = 0.89f;  ///< just under -1 dBFS (0.8913), so that rounding to 16 bits stays under it
   Limiter(int sampleRate, float ceiling = kCeiling, double lookAheadSeconds = 0.0015, double releaseSeconds = 0.15);
   /// Limits the frames in place (the output is the input of `LookAheadFrames()` frames before).
   void Process(std::span<float> stereo);

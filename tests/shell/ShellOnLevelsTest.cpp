@@ -19,6 +19,7 @@
 #include "platform/Trace.h"
 #include "shell/GameShell.h"
 #include "shell/Hint.h"
+#include "shell/HudState.h"
 #include "shell/Motion.h"
 #include "platform/TextLabel.h"
 #include "shell/Stars.h"
@@ -372,6 +373,45 @@ TEST_P(ShellLeavesTheGameAlone, TheTraceIsTheSameWithTheShellWatching) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShellLeavesTheGameAlone, ::testing::Values(1, 7));
+
+}  // namespace
+}  // namespace bc
+
+namespace bc {
+namespace {
+
+TEST(HudState, WholeHealthReachesZeroOnlyWhenTheWallHasFallen) {
+  const std::pair<float, const char*> cases[] = {
+      {100.0f, "100"}, {6.160821f, "7"}, {0.2f, "1"}, {0.0f, "0"}, {-3.5f, "0"}, {std::nanf(""), "0"}};
+  for (const auto& [health, shown] : cases) EXPECT_EQ(WholeHealth(health), shown) << health;
+}
+
+TEST(HudState, ReadsTheWavesAndTheWallOfALevelAndNamesTheObjectsItStandsFor) {
+  LevelRun run(3);
+  run.Load(0);
+  run.engine.Frame(kDt);
+  WallHealth* wall = run.engine.FindOne<WallHealth>();
+  ASSERT_NE(wall, nullptr);
+  wall->Health = 61.6f;
+  const HudState hud = HudState::Read(run.engine);
+  EXPECT_TRUE(hud.shown);
+  EXPECT_EQ(hud.waves, 3);
+  EXPECT_EQ(hud.waveDone, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(hud.wallNumber, "62");
+  EXPECT_NEAR(hud.wallFill, 0.616f, 1e-4f);
+  EXPECT_EQ(hud.waveText, "0/3");
+  std::vector<std::string> names;
+  for (const SceneObject* o : HudState::ReplacedObjects(run.engine)) names.push_back(o->Name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Tick 1", "Tick 2", "Tick 3", "Wall Bar", "Wall Health", "Wall Number",
+                                             "Wave 1", "Wave 2", "Wave 3", "Wave Bar", "Wave Label"}));
+}
+
+TEST(HudState, NothingToShowWithoutALevel) {
+  Engine engine(1);
+  EXPECT_FALSE(HudState::Read(engine).shown);
+  EXPECT_TRUE(HudState::ReplacedObjects(engine).empty());
+}
 
 }  // namespace
 }  // namespace bc
