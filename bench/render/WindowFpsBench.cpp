@@ -36,7 +36,7 @@ bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") ==
 std::string PlayCommand(double renderScale) {
   std::string command = "env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ";
   if (!HasDisplay()) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-  command += std::string(BARRICADE_BIN) + " play --scene " BARRICADE_SOURCE_DIR "/bench/render/horde_scene.json" +
+  command += std::string(BARRICADE_BIN) + " play --verbose --scene " BARRICADE_SOURCE_DIR "/bench/render/horde_scene.json" +
              " --levels " BARRICADE_SOURCE_DIR "/levels --seed 1 --width 540 --height 960 --duration " +
              std::to_string(kGameSeconds) + " --render-scale " + std::to_string(renderScale) + " 2>&1";
   return command;

@@ -17,6 +17,7 @@
 #include "app/ExitCodes.h"
 #include "app/LevelChecks.h"
 #include "level/GameManager.h"
+#include "platform/Button.h"
 #include "platform/TextLabel.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
@@ -152,7 +153,7 @@ class WindowRun {
       err_ << error << "\n";
       return cli::kIncomplete;
     }
-    out_ << "barricade: drawing with " << window_->Renderer() << "\n";
+    if (o_.verbose) out_ << "barricade: drawing with " << window_->Renderer() << "\n";
     // After the window's own handlers, which would only close the window: a signal stops the
     // game at the end of its frame, as in `run`.
     InstallStopHandlers();
@@ -363,6 +364,14 @@ class WindowRun {
     const bool release = (in.kind == Kind::mouseButton && !in.down && in.button == PointerTracker::MouseButton::primary) ||
                          in.kind == Kind::fingerUp;
     const Vec2 at = in.kind == Kind::mouseButton ? in.point : in.point * window_->Size();
+    if (press && LockedNextAt(at)) {
+      lockedPressed_ = true;  // its release and the moves between go nowhere either
+      return;
+    }
+    if (lockedPressed_) {
+      if (release) lockedPressed_ = false;
+      if (release || in.kind == Kind::mouseMove || in.kind == Kind::fingerMove) return;
+    }
     if (press && PauseButton().Contains(at)) {
       pauseFinger_ = in.kind == Kind::fingerDown ? std::optional<std::int64_t>(in.finger) : std::nullopt;
       pausePressed_ = true;
@@ -376,6 +385,17 @@ class WindowRun {
     if (pausePressed_ && (in.kind == Kind::mouseMove || (in.kind == Kind::fingerMove && pauseFinger_ == in.finger)))
       return;
     pointer_.Apply(in);
+  }
+
+  /// A press at this window point would land on the level's NEXT button while the next level is
+  /// still locked: it does nothing, and the game never sees it.
+  bool LockedNextAt(Vec2 at) const {
+    const Button* locked = shell_->LockedNextButton(engine_);
+    if (!locked) return false;
+    const Vec2 window = window_->Size();
+    const Vec2 game(at.x / window.x * static_cast<float>(engine_.ScreenWidth()),
+                    (1.0f - at.y / window.y) * static_cast<float>(engine_.ScreenHeight()));
+    return Button::FindAt(engine_, game) == locked;
   }
 
   /// Clicks on the shell's menus: a press and its release on the same button choose it. The pause
@@ -451,6 +471,7 @@ class WindowRun {
     if (!endUp) endShown_.reset();
     const HudState hud = HudState::Read(engine_);
     if (hud.shown) look.hiddenUi = HudState::ReplacedObjects(engine_);
+    if (const Button* locked = shell_->LockedNextButton(engine_)) look.lockedUi.push_back(locked->Object());
     look.underCanvas = [this, endUp, hud] {
       DrawHud(hud, HudLayout::For(window_->Size().x, window_->Size().y));
       if (endUp) DrawDimBackdrop(0.55f);
@@ -520,7 +541,9 @@ class WindowRun {
     shots_.Taken(engine_.Now());
   }
 
+  /// The run's figures and summary, for `--verbose`: a player who quits sees nothing printed.
   void PrintEnd() {
+    if (!o_.verbose) return;
     out_ << "played " << engine_.Now() << " s of game time in " << engine_.FrameCount() << " frames";
     if (!o_.shotsDir.empty()) out_ << ", " << shots_.Count() << " screenshots in " << o_.shotsDir;
     if (feed_.bot) out_ << ", the bot swiped " << feed_.bot->Swipes() << " times";
@@ -561,6 +584,7 @@ class WindowRun {
   std::deque<PointerTracker::Input> inputs_;
   PointerTracker pointer_;
   bool pausePressed_ = false;
+  bool lockedPressed_ = false;
   std::optional<std::int64_t> pauseFinger_;
   ShotSchedule shots_;
   Screen lastScreen_ = Screen::playing;

@@ -129,7 +129,7 @@ void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
   std::erase_if(canvas, [&](const UiElement& e) {
     return std::find(look.hiddenUi.begin(), look.hiddenUi.end(), e.object) != look.hiddenUi.end();
   });
-  ui_.DrawCanvas(canvas, look.restyleLabel);
+  ui_.DrawCanvas(canvas, look.restyleLabel, look.lockedUi);
   if (look.designOverlay) DrawLegend();
   if (look.paused && !look.overUi) ui_.DrawPauseScreen();
   if (look.overUi) look.overUi();

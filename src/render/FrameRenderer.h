@@ -35,6 +35,8 @@ struct FrameLook {
   LabelRestyle restyleLabel;
   /// Canvas objects left undrawn: the window shows what they say in its own way (the HUD bar).
   std::vector<const SceneObject*> hiddenUi;
+  /// Buttons drawn locked (grey, with a padlock): the window keeps presses on them from the game.
+  std::vector<const SceneObject*> lockedUi;
   /// Extra UI drawn under the game's canvas (a backdrop) and over everything (menus).
   std::function<void()> underCanvas;
   std::function<void()> overUi;

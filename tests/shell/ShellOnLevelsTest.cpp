@@ -21,6 +21,7 @@
 #include "shell/Hint.h"
 #include "shell/HudState.h"
 #include "shell/Motion.h"
+#include "platform/Button.h"
 #include "platform/TextLabel.h"
 #include "shell/Stars.h"
 #include "shell/SoundCues.h"
@@ -320,6 +321,33 @@ TEST(GameShell, AWonLevelIsKeptInTheSaveAndShownWithItsStars) {
   EXPECT_TRUE(progress.IsUnlocked(1));
   EXPECT_FALSE(progress.IsUnlocked(2));
   EXPECT_GE(reread.Data().levels.at("Level1").bestStars, 1);
+}
+
+// A lost first level's end screen offers NEXT LEVEL; with a fresh save the second level is
+// locked, so the window is told that the button leads nowhere; once the first level is won, it
+// is not. Before the end screen shows there is no such button at all.
+TEST(GameShell, TheLoseScreensNextIsLockedWhileTheNextLevelIs) {
+  const SceneList scenes = ShippedScenes();
+  for (const bool firstLevelWon : {false, true}) {
+    SaveFile save;  // in memory
+    if (firstLevelWon) save.Data().levels["Level1"] = LevelRecord{true, 1, 50.0f};
+    LevelRun run(3);
+    GameShell shell(save, scenes);
+    shell.Attach(run.engine);
+    shell.Screens().PlayLevel(0);
+    run.Load(0);
+    EXPECT_EQ(shell.LockedNextButton(run.engine), nullptr) << "no end screen yet";
+    test::RunFor(run.engine, 52.0);  // nobody at the board: the wall falls at 46 s
+    ASSERT_EQ(LevelOutcome(run.engine), Outcome::lost);
+    const Button* locked = shell.LockedNextButton(run.engine);
+    if (firstLevelWon) {
+      EXPECT_EQ(locked, nullptr);
+    } else {
+      ASSERT_NE(locked, nullptr);
+      EXPECT_EQ(locked->operation, "NextScene");
+      EXPECT_TRUE(locked->Object()->ActiveInHierarchy());
+    }
+  }
 }
 
 TEST(GameShell, RunsNoGameFramesInMenusAndTwiceAsManyAtDoubleSpeed) {

@@ -97,7 +97,11 @@ void DrawHud(const HudState& hud, const HudLayout& l) {
   draw->AddLine(ImVec2(l.panel.min.x, Max(l.panel).y), Max(l.panel), Colour(kGold, 0.6f), std::max(1.5f, l.scale * 3.0f));
 
   const float t = l.textPixels;
-  Text(draw, "WAVE " + hud.waveText, ImVec2(l.waveText.min.x, l.waveText.min.y + l.waveText.size.y * 0.5f), t, kGold, 0.0f);
+  const std::string wave = "WAVE " + hud.waveText;
+  // A long wave label ("12/15") is drawn smaller rather than under the bar.
+  const float wide = ImGui::GetFont()->CalcTextSizeA(t, FLT_MAX, 0.0f, wave.c_str()).x;
+  const float waveSize = wide > l.waveText.size.x ? t * l.waveText.size.x / wide : t;
+  Text(draw, wave, ImVec2(l.waveText.min.x, l.waveText.min.y + l.waveText.size.y * 0.5f), waveSize, kGold, 0.0f);
   Bar(draw, l.waveBar, hud.waveFill, Vec3(0.95f, 0.62f, 0.15f));
   const float radius = std::min(l.waveText.size.y * 0.48f, l.waveBar.size.x / std::max(1, hud.waves) * 0.3f);
   for (int k = 0; k < hud.waves; ++k) {
