@@ -7,6 +7,7 @@ void Shape::Describe(ClassBuilder<Shape>& c) {
   c.Field("size", &Shape::size);
   c.Field("offset", &Shape::offset);
   c.Field("color", &Shape::color);
+  c.Field("art", &Shape::art);
 }
 
 }  // namespace bc

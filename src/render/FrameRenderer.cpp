@@ -102,6 +102,7 @@ void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look, i
                  static_cast<float>(pixelsHigh)};
   view.view = glm::translate(Mat4(1.0f), look.cameraShake) * view.view;
   shapes_.SetNudges(look.nudges);
+  shapes_.SetViewer(view.eye);
   shapes_.Collect(engine, look.pickedUp);
   if (look.sceneExtras) look.sceneExtras(shapes_);
   scene_.Draw(shapes_, view);

@@ -91,9 +91,10 @@ void WallIcon(ImDrawList* draw, const ScreenBox& box) {
 void DrawHud(const HudState& hud, const HudLayout& l) {
   if (!hud.shown) return;
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
-  // The panel: dark, a little see-through, with a lighter lower edge.
-  draw->AddRectFilledMultiColor(Min(l.panel), Max(l.panel), Colour(kPanel, 0.88f), Colour(kPanel, 0.88f),
-                                Colour(kPanel, 0.7f), Colour(kPanel, 0.7f));
+  // The panel: dark behind the bars and text, see-through enough that the horde coming on at
+  // the far end of the field still shows under it.
+  draw->AddRectFilledMultiColor(Min(l.panel), Max(l.panel), Colour(kPanel, 0.72f), Colour(kPanel, 0.72f),
+                                Colour(kPanel, 0.38f), Colour(kPanel, 0.38f));
   draw->AddLine(ImVec2(l.panel.min.x, Max(l.panel).y), Max(l.panel), Colour(kGold, 0.6f), std::max(1.5f, l.scale * 3.0f));
 
   const float t = l.textPixels;
