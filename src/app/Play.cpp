@@ -43,6 +43,7 @@
 #include "shell/HudState.h"
 #include "shell/view/HudDrawing.h"
 #include "shell/view/SceneEffects.h"
+#include "shell/view/TitleBackdrop.h"
 #include "shell/view/ShellDrawing.h"
 
 namespace bc {
@@ -181,6 +182,8 @@ class WindowRun {
     shell_ = std::make_unique<GameShell>(save_, scenes_);
     shell_->Attach(engine_);
     engine_.AddObserver(&effects_);
+    // Behind the title, a level's scene turning slowly: the one PLAY would continue at.
+    if (o_.title) backdrop_ = std::make_unique<TitleBackdrop>(list, shell_->GetProgress().ContinueIndex(), o_.scene.seed);
     if (audio_.Open(err_)) {
       audio_.Apply(shell_->GetSettings());
       audio_.StartMusic();
@@ -307,13 +310,23 @@ class WindowRun {
     const std::vector<CueEvent> cues = shell_->TakeCues();
     audio_.PlayAll(cues);
     ShowDrawnFrame();
-    renderer_->Draw(engine_, Look());
+    const Engine& shown = Shown();
+    FrameLook look = Look();
+    look.drawCanvas = &shown == &engine_;
+    renderer_->Draw(shown, look);
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
     if (!o_.shotsDir.empty()) TakeScreenShot();
     // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.
     window_->Flush();
     drawnUnshown_ = true;
     ++drawn_;
+  }
+
+  /// The engine drawn: the game's, or before any level the menus' turning backdrop.
+  const Engine& Shown() {
+    if (!backdrop_ || shell_->Screens().CurrentLevel() >= 0) return engine_;
+    backdrop_->Turn(realTime_, engine_.ScreenWidth(), engine_.ScreenHeight());
+    return backdrop_->Scene();
   }
 
   void ShowDrawnFrame() {
@@ -566,6 +579,7 @@ class WindowRun {
   SceneList scenes_;
   std::unique_ptr<GameShell> shell_;
   AudioOut audio_;
+  std::unique_ptr<TitleBackdrop> backdrop_;
   SceneEffects effects_;
   std::optional<MenuChoice> menuPress_;
   bool pauseButtonPress_ = false;

@@ -126,7 +126,7 @@ void FrameRenderer::DrawLegend() {
 void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
   ui_.BeginFrame(engine.ScreenWidth(), engine.ScreenHeight());
   if (look.underCanvas) look.underCanvas();
-  std::vector<UiElement> canvas = UiLayout::Collect(engine);
+  std::vector<UiElement> canvas = look.drawCanvas ? UiLayout::Collect(engine) : std::vector<UiElement>{};
   std::erase_if(canvas, [&](const UiElement& e) {
     return std::find(look.hiddenUi.begin(), look.hiddenUi.end(), e.object) != look.hiddenUi.end();
   });

@@ -66,7 +66,7 @@ void Ribbon(const std::vector<Vec3>& places, Vec3 colour, ArtShapes& out) {
 }
 
 void LandingRing(Vec3 target, float radius, double time, ArtShapes& out) {
-  constexpr int kPieces = 20;
+  constexpr int kPieces = 12;
   const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(time * 8.0));
   const float r = radius * (0.92f + 0.08f * pulse);
   const Vec3 colour = Mix(Vec3(0.85f, 0.12f, 0.08f), Vec3(1.0f, 0.55f, 0.2f), pulse);
@@ -101,9 +101,9 @@ void Blast(Vec3 at, float radius, double age, std::uint32_t seed, ArtShapes& out
   }
   Jitter jitter(seed);
   // Smoke: puffs that rise, spread and grow, darkening, then thin away.
-  constexpr int kPuffs = 6;
+  constexpr int kPuffs = 3;
   for (int i = 0; i < kPuffs; ++i) {
-    const float a = 2.0f * kPi * (static_cast<float>(i) + jitter.Next()) / kPuffs;
+    const float a = 2.0f * kPi * (static_cast<float>(i) + jitter.Next()) / kPuffs;  // few, big: each is a whole sphere
     const float start = 0.1f + 0.15f * jitter.Next();
     const float s = (t - start) / static_cast<float>(kSmokeLength - start);
     if (s <= 0.0f || s >= 1.0f) continue;
@@ -113,7 +113,7 @@ void Blast(Vec3 at, float radius, double age, std::uint32_t seed, ArtShapes& out
     out.push_back({MeshKind::sphere, {Placed(p, Vec3(size)), Mix(Vec3(0.42f, 0.4f, 0.38f), Vec3(0.2f, 0.19f, 0.18f), s)}});
   }
   // Debris: chips of stone and earth thrown out and falling back.
-  constexpr int kChips = 10;
+  constexpr int kChips = 6;
   constexpr float kGravity = 9.8f;
   if (age < kDebrisLength) {
     for (int i = 0; i < kChips; ++i) {
@@ -135,9 +135,16 @@ void Scorch(Vec3 at, float radius, double age, ArtShapes& out) {
   if (age < 0.05 || age >= kScorchLength) return;
   const float left = static_cast<float>((kScorchLength - age) / 2.0);
   const float r = radius * 0.9f * std::min(1.0f, left) * std::min(1.0f, static_cast<float>(age / 0.2));
+  // Two squares turned an eighth of a turn apart make a rough dark star on the ground, grained
+  // like the ground itself (planes are drawn with its noise): four triangles for a mark that
+  // may lie there for seconds among many others.
   const Vec3 p(at.x, Ground(at) - kGroundLift * 0.5f, at.z);
-  out.push_back({MeshKind::cylinder, {Placed(p, Vec3(2.0f * r, 0.01f, 2.0f * r)), Vec3(0.07f, 0.06f, 0.05f)}});
-  out.push_back({MeshKind::cylinder, {Placed(p + Vec3(0.0f, 0.004f, 0.0f), Vec3(1.2f * r, 0.01f, 1.2f * r)), Vec3(0.03f, 0.025f, 0.02f)}});
+  for (int k = 0; k < 2; ++k) {
+    const Mat4 mark = glm::rotate(glm::translate(Mat4(1.0f), p + Vec3(0.0f, 0.003f * static_cast<float>(k), 0.0f)),
+                                  kPi * 0.25f * static_cast<float>(k), Vec3(0.0f, 1.0f, 0.0f)) *
+                      glm::scale(Mat4(1.0f), Vec3(1.6f * r, 1.0f, 1.6f * r));
+    out.push_back({MeshKind::plane, {mark, k == 0 ? Vec3(0.09f, 0.075f, 0.06f) : Vec3(0.05f, 0.04f, 0.03f)}});
+  }
 }
 
 namespace {
@@ -155,51 +162,44 @@ Vec3 Darker(Vec3 c, float k) { return c * k; }
 void BombModel(Parts p, Vec3 body) {
   p.Add(MeshKind::sphere, Vec3(0.0f, -0.08f, 0.0f), Vec3(0.84f), body);
   p.Add(MeshKind::cylinder, Vec3(0.0f, 0.36f, 0.0f), Vec3(0.3f, 0.12f, 0.3f), Darker(body, 0.7f) + Vec3(0.08f));
-  // The fuse bends away from the neck; its spark burns at the end.
-  p.Add(MeshKind::cylinder, Segment(Vec3(0.0f, 0.4f, 0.0f), Vec3(0.08f, 0.5f, 0.0f), 0.06f), Vec3(0.55f, 0.45f, 0.3f));
-  p.Add(MeshKind::cylinder, Segment(Vec3(0.08f, 0.5f, 0.0f), Vec3(0.2f, 0.54f, 0.0f), 0.05f), Vec3(0.55f, 0.45f, 0.3f));
-  p.Add(MeshKind::sphere, Vec3(0.22f, 0.55f, 0.0f), Vec3(0.13f), Vec3(1.0f, 0.85f, 0.3f));
-  p.Add(MeshKind::sphere, Vec3(0.22f, 0.55f, 0.0f), Vec3(0.07f), Vec3(1.0f, 1.0f, 0.85f));
-  p.Add(MeshKind::sphere, Vec3(-0.2f, 0.1f, 0.28f), Vec3(0.12f), Vec3(0.8f));  // a glint
+  // The fuse leans away from the neck; its spark burns at the end. (Few parts: a board of
+  // pieces is drawn every frame by a software renderer.)
+  p.Add(MeshKind::cylinder, Segment(Vec3(0.0f, 0.4f, 0.0f), Vec3(0.18f, 0.54f, 0.0f), 0.06f), Vec3(0.55f, 0.45f, 0.3f));
+  p.Add(MeshKind::sphere, Vec3(0.2f, 0.56f, 0.0f), Vec3(0.14f), Vec3(1.0f, 0.9f, 0.45f));
 }
 
 void GrenadeModel(Parts p, Vec3 body) {
   p.Add(MeshKind::sphere, Vec3(0.0f, -0.08f, 0.0f), Vec3(0.72f, 0.84f, 0.72f), body);
-  for (int k = 0; k < 3; ++k)  // ribs around the body
-    p.Add(MeshKind::cylinder, Vec3(0.0f, -0.3f + 0.2f * static_cast<float>(k), 0.0f), Vec3(0.76f - 0.06f * static_cast<float>(k == 1 ? 0 : 1), 0.05f, 0.76f), Darker(body, 0.6f));
+  for (int k = 0; k < 2; ++k)  // ribs around the body
+    p.Add(MeshKind::cylinder, Vec3(0.0f, -0.2f + 0.2f * static_cast<float>(k), 0.0f), Vec3(0.76f, 0.05f, 0.76f), Darker(body, 0.6f));
   p.Add(MeshKind::cylinder, Vec3(0.0f, 0.38f, 0.0f), Vec3(0.26f, 0.16f, 0.26f), Vec3(0.6f, 0.6f, 0.58f));
   // The lever down one side, the pin's ring on the other.
   p.Add(MeshKind::box, Vec3(0.2f, 0.2f, 0.0f), Vec3(0.08f, 0.42f, 0.14f), Vec3(0.7f, 0.7f, 0.66f));
-  p.Add(MeshKind::cylinder, glm::rotate(Placed(Vec3(-0.2f, 0.42f, 0.0f), Vec3(1.0f)), kPi * 0.5f, Vec3(0.0f, 0.0f, 1.0f)) *
-                                glm::scale(Mat4(1.0f), Vec3(0.2f, 0.03f, 0.2f)),
-        Vec3(0.85f, 0.8f, 0.4f));
+  p.Add(MeshKind::box, Vec3(-0.2f, 0.42f, 0.0f), Vec3(0.05f, 0.18f, 0.18f), Vec3(0.85f, 0.8f, 0.4f));
 }
 
 void MissileModel(Parts p, Vec3 body) {
   p.Add(MeshKind::cylinder, Vec3(0.0f, -0.12f, 0.0f), Vec3(0.36f, 0.56f, 0.36f), body);
   p.Add(MeshKind::cone, Vec3(0.0f, 0.33f, 0.0f), Vec3(0.36f, 0.34f, 0.36f), Vec3(0.9f, 0.25f, 0.2f));
-  p.Add(MeshKind::cylinder, Vec3(0.0f, 0.1f, 0.0f), Vec3(0.38f, 0.06f, 0.38f), Vec3(0.95f));
-  for (int k = 0; k < 4; ++k) {  // four fins at the tail
-    const Mat4 fin = glm::rotate(Mat4(1.0f), kPi * 0.5f * static_cast<float>(k) + kPi * 0.25f, Vec3(0.0f, 1.0f, 0.0f)) *
-                     Placed(Vec3(0.26f, -0.36f, 0.0f), Vec3(0.28f, 0.26f, 0.04f));
-    p.Add(MeshKind::box, fin, Darker(body, 0.65f));
+  for (int k = 0; k < 2; ++k) {  // two crossed plates: four fins at the tail
+    const Mat4 fins = glm::rotate(Mat4(1.0f), kPi * 0.5f * static_cast<float>(k) + kPi * 0.25f, Vec3(0.0f, 1.0f, 0.0f)) *
+                      Placed(Vec3(0.0f, -0.36f, 0.0f), Vec3(0.8f, 0.26f, 0.04f));
+    p.Add(MeshKind::box, fins, Darker(body, 0.65f));
   }
-  p.Add(MeshKind::cylinder, Vec3(0.0f, -0.44f, 0.0f), Vec3(0.22f, 0.08f, 0.22f), Vec3(0.25f));
 }
 
 void BulletModel(Parts p, Vec3 brass) {
   p.Add(MeshKind::cylinder, Vec3(0.0f, -0.44f, 0.0f), Vec3(0.5f, 0.08f, 0.5f), Darker(brass, 0.75f));  // the rim
   p.Add(MeshKind::cylinder, Vec3(0.0f, -0.15f, 0.0f), Vec3(0.44f, 0.5f, 0.44f), brass);
-  p.Add(MeshKind::cylinder, Vec3(0.0f, 0.12f, 0.0f), Vec3(0.38f, 0.06f, 0.38f), Darker(brass, 0.8f));  // the crimp
   const Vec3 copper(0.78f, 0.42f, 0.22f);
-  p.Add(MeshKind::cylinder, Vec3(0.0f, 0.2f, 0.0f), Vec3(0.36f, 0.12f, 0.36f), copper);
-  p.Add(MeshKind::cone, Vec3(0.0f, 0.37f, 0.0f), Vec3(0.36f, 0.24f, 0.36f), copper);
+  p.Add(MeshKind::cylinder, Vec3(0.0f, 0.17f, 0.0f), Vec3(0.36f, 0.14f, 0.36f), copper);
+  p.Add(MeshKind::cone, Vec3(0.0f, 0.37f, 0.0f), Vec3(0.36f, 0.26f, 0.36f), copper);
 }
 
 void RockModel(Parts p, Vec3 stone, std::uint32_t variety) {
   Jitter j(variety + 17u);
   // A few lumps, turned and sized at random, make an irregular stone.
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 3; ++k) {
     const Vec3 at((j.Next() - 0.5f) * 0.3f, -0.15f + 0.15f * j.Next(), (j.Next() - 0.5f) * 0.3f);
     const Vec3 size(0.45f + 0.3f * j.Next(), 0.35f + 0.3f * j.Next(), 0.45f + 0.3f * j.Next());
     const Mat4 lump = glm::rotate(Placed(at, Vec3(1.0f)), 6.28f * j.Next(), Normalize(Vec3(j.Next(), 1.0f, j.Next()))) *
@@ -229,22 +229,25 @@ void ZombieModel(const Mat4& box, Vec3 shirt, const ModelContext& c, ArtShapes& 
   const bool falling = HasWord(c.state, "dead") || HasWord(c.state, "die") || HasWord(c.state, "fall");
   const float t = static_cast<float>(c.stateTime) + static_cast<float>(c.variety % 97) * 0.13f;
   const float step = walking ? std::sin(t * (running ? 9.0f : 6.0f)) : 0.0f;
-  const Vec3 skin(0.55f, 0.68f, 0.44f), trousers(0.24f, 0.22f, 0.3f), dark(0.15f, 0.05f, 0.05f);
+  const Vec3 skin(0.55f, 0.68f, 0.44f), trousers(0.24f, 0.22f, 0.3f);
   // Legs from the hips, swinging opposite ways.
   for (int side = -1; side <= 1; side += 2) {
     const float swing = 0.45f * step * static_cast<float>(side);
     const Vec3 hip(0.13f * static_cast<float>(side), 0.86f, 0.0f);
     const Vec3 foot = hip + Vec3(0.0f, -0.82f * std::cos(swing), 0.82f * std::sin(swing));
-    add(MeshKind::cylinder, Segment(hip, foot, 0.17f), trousers);
-    add(MeshKind::box, Placed(foot + Vec3(0.0f, 0.04f, 0.06f), Vec3(0.16f, 0.08f, 0.28f)), dark);
+    add(MeshKind::box, Segment(hip, foot, 0.17f), trousers);
   }
   add(MeshKind::box, Placed(Vec3(0.0f, 1.17f, 0.0f), Vec3(0.5f, 0.62f, 0.28f)), shirt);
-  add(MeshKind::box, Placed(Vec3(0.0f, 0.88f, 0.0f), Vec3(0.44f, 0.12f, 0.26f)), Darker(trousers, 0.8f));
   // The head leans forward a little, with two dark eyes to show which way it faces.
   const Vec3 head(0.0f, 1.64f, 0.05f);
   add(MeshKind::sphere, Placed(head, Vec3(0.34f, 0.36f, 0.34f)), skin);
-  for (int side = -1; side <= 1; side += 2)
-    add(MeshKind::sphere, Placed(head + Vec3(0.07f * static_cast<float>(side), 0.03f, 0.15f), Vec3(0.07f)), Vec3(0.5f, 0.05f, 0.05f));
+  // Close to the eye the details that a few pixels could not show: eyes, hands. (A horde of two
+  // hundred is drawn every frame by a software renderer: each part counts, and the limbs are
+  // boxes, the cheapest of the meshes.)
+  const bool near = c.viewerDistance < 7.0f;
+  if (near)
+    for (int side = -1; side <= 1; side += 2)
+      add(MeshKind::box, Placed(head + Vec3(0.07f * static_cast<float>(side), 0.03f, 0.16f), Vec3(0.07f, 0.05f, 0.04f)), Vec3(0.5f, 0.05f, 0.05f));
   // Arms from the shoulders: held out in front while walking, beating while attacking.
   for (int side = -1; side <= 1; side += 2) {
     float pitch = 1.3f + 0.12f * step * static_cast<float>(side);  // radians from hanging down, forward
@@ -252,8 +255,8 @@ void ZombieModel(const Mat4& box, Vec3 shirt, const ModelContext& c, ArtShapes& 
     if (falling) pitch = 0.3f;
     const Vec3 shoulder(0.33f * static_cast<float>(side), 1.42f, 0.0f);
     const Vec3 hand = shoulder + Vec3(0.0f, -0.62f * std::cos(pitch), 0.62f * std::sin(pitch));
-    add(MeshKind::cylinder, Segment(shoulder, hand, 0.13f), Darker(shirt, 0.9f));
-    add(MeshKind::sphere, Placed(hand, Vec3(0.13f)), skin);
+    add(MeshKind::box, Segment(shoulder, hand, 0.13f), Darker(shirt, 0.9f));
+    if (near) add(MeshKind::box, Placed(hand, Vec3(0.12f)), skin);
   }
 }
 

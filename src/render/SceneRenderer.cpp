@@ -62,10 +62,9 @@ void main() {
   float shine = s8 * s8 * s8 * 0.25;  // the 24th power
   vec3 base = vColor;
   if (uTextured == 1) {
-    // Two scales of the same noise: patches of worn and packed earth, and grit within them.
-    float patches = texture(uGround, vWorld.xz * 0.07).r;
-    float grit = texture(uGround, vWorld.xz * 0.8).r;
-    base *= 0.74 + 0.34 * patches + 0.16 * grit;
+    // One look-up of noise that holds four octaves: patches of worn and packed earth with grit
+    // in them. (A software renderer pays for every texel it filters, on most of the screen.)
+    base *= 0.72 + 0.5 * texture(uGround, vWorld.xz * 0.11).r;
   }
   vec3 lit = base * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8) + vec3(rim + shine);
   float fog = smoothstep(35.0, 110.0, distance);
@@ -138,22 +137,28 @@ void SceneRenderer::MakeGroundTexture() {
   glBindTexture(GL_TEXTURE_2D, groundTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGroundTextureSide, kGroundTextureSide, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // no mip level to choose per pixel: low-contrast noise barely shimmers
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// Drawn after the scene at the far plane, with the depth test: only the pixels nothing else
+// covered are shaded.
 void SceneRenderer::DrawSky(const SceneView& view) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   sky_.Use();
   sky_.Set("uSky", view.sky);
   sky_.Set("uZenith", view.sky * Vec3(0.45f, 0.6f, 0.95f) + Vec3(0.0f, 0.02f, 0.08f));
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -211,7 +216,6 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& mesh) const {
 }
 
 void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
-  DrawSky(view);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
@@ -235,6 +239,7 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
+  DrawSky(view);
 }
 
 void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view) {

@@ -139,6 +139,7 @@ static art::ModelContext ContextOf(const Shape& shape) {
 void ShapeCollector::AddShape(const Shape& shape, const Mat4& world) {
   const Vec3& size = shape.size;
   if (!shape.art.empty() && art::KnowsModel(shape.art)) {
+    if (shape.art == "hidden") return;
     modelParts_.clear();
     art::ModelContext context = ContextOf(shape);
     context.damage = wallDamage_;
