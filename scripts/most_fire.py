@@ -49,4 +49,5 @@ def fire(path):
     return n
 
 
-print(max(sys.argv[1:], key=fire))
+if __name__ == "__main__":
+    print(max(sys.argv[1:], key=fire))

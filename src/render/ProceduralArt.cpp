@@ -306,6 +306,18 @@ void HandModel(Parts p, Vec3 skin) {
 
 }  // namespace
 
+void GroundShadow(std::string_view name, Vec3 at, ArtShapes& out) {
+  float radius = 0.0f;
+  for (std::string_view piece : {"bomb", "grenade", "missile", "bullet", "rock"})
+    if (name == piece) radius = 0.42f;
+  if (name == "zombie") radius = 0.38f;
+  if (radius == 0.0f) return;
+  // Two flattened balls, a wide pale one round a smaller dark one: an edge that fades out.
+  const Vec3 ground(at.x, 0.008f, at.z);
+  out.push_back({MeshKind::sphere, {Placed(ground, Vec3(1.8f * radius, 0.004f, 1.8f * radius)), Vec3(0.36f, 0.3f, 0.23f)}});
+  out.push_back({MeshKind::sphere, {Placed(ground + Vec3(0.0f, 0.003f, 0.0f), Vec3(1.2f * radius, 0.004f, 1.2f * radius)), Vec3(0.24f, 0.2f, 0.16f)}});
+}
+
 bool KnowsModel(std::string_view name) {
   for (std::string_view known : {"bomb", "grenade", "missile", "bullet", "rock", "zombie", "stone wall", "hand", "hidden"})
     if (name == known) return true;

@@ -145,6 +145,7 @@ void ShapeCollector::AddShape(const Shape& shape, const Mat4& world) {
     context.damage = wallDamage_;
     context.viewerDistance = glm::length(Vec3(world[3]) - eye_);
     art::Model(shape.art, Placed(world, shape.offset, size), shape.color, context, modelParts_);
+    art::GroundShadow(shape.art, Vec3(world[3]), modelParts_);
     for (const auto& [kind, part] : modelParts_) Push(kind, part.model, part.color);
     return;
   }

@@ -18,6 +18,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kMoved = 1e-4f;
 constexpr float kLandingRingRadius = 0.7f;
+constexpr float kFlashGrowth = 1.15f;
 
 bool IsWeapon(const SceneObject& o) { return o.GetComponent<Bomb>() || o.GetComponent<Bullet>(); }
 
@@ -72,6 +73,13 @@ void SceneEffects::AddTo(ShapeCollector& shapes, const Engine& engine) const {
       art::LandingRing(bomb->target, kLandingRingRadius, now, art);
   }
   for (const BlastMark& b : blasts_) art::Blast(b.at, b.radius, now - b.born, b.seed, art);
+  // The pieces of a line that formed flash, a pale shell pulsing round each, until they clear.
+  const float flash = 0.45f + 0.35f * static_cast<float>(std::sin(now * 40.0));
+  engine.VisitClass<Dot>(false, [&](Dot& dot) {
+    if (!dot.isMatched || !dot.Object()->ActiveInHierarchy()) return true;
+    for (const auto& [kind, s] : shapes.ShapesOf(*dot.Object())) art.push_back({kind, Faded(s, kFlashGrowth, flash)});
+    return true;
+  });
   for (const auto& [kind, s] : art) shapes.AddExtra(kind, s);
 }
 
