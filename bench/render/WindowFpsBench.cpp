@@ -2,6 +2,8 @@
 // beating on it (bench/render/horde_scene.json), at 540 x 960, with Mesa's software renderer on
 // a virtual X screen. Each case runs `barricade play` for a fixed stretch of game time and reads
 // the frame rate it prints: the median frame (p50) and the slowest 1 % (p99 of frame times).
+// With BARRICADE_BENCH_BASELINE set to an older build's program, each case is run for that build
+// too, in turn with this one's, under the same load.
 // With no display and no xvfb-run the benchmark fails, and the program exits non-zero: a figure
 // that could not be measured is never reported as a skip.
 #include <benchmark/benchmark.h>
@@ -33,18 +35,34 @@ bool HasDisplay() {
 
 bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-std::string PlayCommand(double renderScale) {
-  std::string command = "env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ";
+/// An older build to measure side by side with this one (BARRICADE_BENCH_BASELINE: the path of
+/// its `barricade`), or empty. Its cases run in turn with this build's, under the same load.
+std::string Baseline() {
+  const char* b = std::getenv("BARRICADE_BENCH_BASELINE");
+  return b && *b ? b : "";
+}
+
+/// The older build's own tree (its levels and this scene as they were), for level files that
+/// it may not read as they are now: BARRICADE_BENCH_BASELINE_SOURCE, else this tree.
+std::string BaselineSource() {
+  const char* s = std::getenv("BARRICADE_BENCH_BASELINE_SOURCE");
+  return s && *s ? s : BARRICADE_SOURCE_DIR;
+}
+
+/// `baseline`: the older build, which prints its frame rate without being asked to.
+std::string PlayCommand(double renderScale, bool baseline) {
+  std::string command = "env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy ";
   if (!HasDisplay()) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-  command += std::string(BARRICADE_BIN) + " play --scene " BARRICADE_SOURCE_DIR "/bench/render/horde_scene.json" +
-             " --levels " BARRICADE_SOURCE_DIR "/levels --seed 1 --width 540 --height 960 --duration " +
+  const std::string source = baseline ? BaselineSource() : BARRICADE_SOURCE_DIR;
+  command += (baseline ? Baseline() + " play" : std::string(BARRICADE_BIN) + " play --verbose") + " --no-save --scene " +
+             source + "/bench/render/horde_scene.json --levels " + source + "/levels --seed 1 --width 540 --height 960 --duration " +
              std::to_string(kGameSeconds) + " --render-scale " + std::to_string(renderScale) + " 2>&1";
   return command;
 }
 
 /// Runs the game and reads its "drawn: N frames, X fps median, Y fps 1 % low" line.
-std::optional<Measured> Play(double renderScale, std::string& output) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(PlayCommand(renderScale).c_str(), "r"), pclose);
+std::optional<Measured> Play(double renderScale, bool baseline, std::string& output) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(PlayCommand(renderScale, baseline).c_str(), "r"), pclose);
   if (!pipe) return std::nullopt;
   std::array<char, 512> buffer{};
   while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get())) output += buffer.data();
@@ -64,11 +82,12 @@ void Fail(benchmark::State& state, const std::string& why) {
 
 void BM_WindowHorde(benchmark::State& state) {
   const double renderScale = static_cast<double>(state.range(0)) / 100.0;
+  const bool baseline = state.range(1) == 1;
   if (!HasDisplay() && !HasXvfbRun()) return Fail(state, "no X display and no xvfb-run (scripts/bootstrap installs xvfb)");
   for (auto _ : state) {
     std::string output;
     const auto start = std::chrono::steady_clock::now();
-    const auto measured = Play(renderScale, output);
+    const auto measured = Play(renderScale, baseline, output);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!measured) return Fail(state, "barricade play did not run to its frame rate:\n" + output);
     state.counters["frames"] = measured->frames;
@@ -78,8 +97,15 @@ void BM_WindowHorde(benchmark::State& state) {
     state.counters["frame_ms_p99"] = measured->lowFps > 0.0 ? 1000.0 / measured->lowFps : 0.0;
   }
 }
-// Render scale in percent: the full window, and the scene at three quarters and half its pixels.
-BENCHMARK(BM_WindowHorde)->Arg(100)->Arg(75)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Render scale in percent: the full window, and the scene at three quarters and half its pixels;
+// the second argument is 1 for the baseline build, when one is given.
+void Cases(benchmark::internal::Benchmark* b) {
+  for (int scale : {100, 75, 50}) {
+    b->Args({scale, 0});
+    if (!Baseline().empty()) b->Args({scale, 1});
+  }
+}
+BENCHMARK(BM_WindowHorde)->Apply(Cases)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

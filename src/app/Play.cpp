@@ -18,6 +18,7 @@
 #include "app/ExitCodes.h"
 #include "app/LevelChecks.h"
 #include "level/GameManager.h"
+#include "platform/Button.h"
 #include "platform/TextLabel.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
@@ -40,7 +41,11 @@
 #include "shell/GameShell.h"
 #include "shell/ShellMenu.h"
 #include "shell/audio/AudioOut.h"
+#include "render/HudLayout.h"
+#include "shell/HudState.h"
+#include "shell/view/HudDrawing.h"
 #include "shell/view/SceneEffects.h"
+#include "shell/view/TitleBackdrop.h"
 #include "shell/view/ShellDrawing.h"
 
 namespace bc {
@@ -161,7 +166,7 @@ class WindowRun {
       err_ << error << "\n";
       return cli::kIncomplete;
     }
-    out_ << "barricade: drawing with " << window_->Renderer() << "\n";
+    if (o_.verbose) out_ << "barricade: drawing with " << window_->Renderer() << "\n";
     // After the window's own handlers, which would only close the window: a signal stops the
     // game at the end of its frame, as in `run`.
     InstallStopHandlers();
@@ -185,6 +190,8 @@ class WindowRun {
     shell_ = std::make_unique<GameShell>(save_, scenes_);
     shell_->Attach(engine_);
     engine_.AddObserver(&effects_);
+    // Behind the title, a level's scene turning slowly: the one PLAY would continue at.
+    if (o_.title) backdrop_ = std::make_unique<TitleBackdrop>(list, shell_->GetProgress().ContinueIndex(), o_.scene.seed);
     if (audio_.Open(err_)) {
       FollowSettings();
       audio_.StartMusic();
@@ -324,13 +331,23 @@ class WindowRun {
     const std::vector<CueEvent> cues = shell_->TakeCues();
     audio_.PlayAll(cues);
     ShowDrawnFrame();
-    renderer_->Draw(engine_, Look());
+    const Engine& shown = Shown();
+    FrameLook look = Look();
+    look.drawCanvas = &shown == &engine_;
+    renderer_->Draw(shown, look);
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
     if (!o_.shotsDir.empty()) TakeScreenShot();
     // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.
     window_->Flush();
     drawnUnshown_ = true;
     ++drawn_;
+  }
+
+  /// The engine drawn: the game's, or before any level the menus' turning backdrop.
+  const Engine& Shown() {
+    if (!backdrop_ || shell_->Screens().CurrentLevel() >= 0) return engine_;
+    backdrop_->Turn(realTime_, engine_.ScreenWidth(), engine_.ScreenHeight());
+    return backdrop_->Scene();
   }
 
   void ShowDrawnFrame() {
@@ -381,6 +398,14 @@ class WindowRun {
     const bool release = (in.kind == Kind::mouseButton && !in.down && in.button == PointerTracker::MouseButton::primary) ||
                          in.kind == Kind::fingerUp;
     const Vec2 at = in.kind == Kind::mouseButton ? in.point : in.point * window_->Size();
+    if (press && LockedNextAt(at)) {
+      lockedPressed_ = true;  // its release and the moves between go nowhere either
+      return;
+    }
+    if (lockedPressed_) {
+      if (release) lockedPressed_ = false;
+      if (release || in.kind == Kind::mouseMove || in.kind == Kind::fingerMove) return;
+    }
     if (press && PauseButton().Contains(at)) {
       pauseFinger_ = in.kind == Kind::fingerDown ? std::optional<std::int64_t>(in.finger) : std::nullopt;
       pausePressed_ = true;
@@ -394,6 +419,17 @@ class WindowRun {
     if (pausePressed_ && (in.kind == Kind::mouseMove || (in.kind == Kind::fingerMove && pauseFinger_ == in.finger)))
       return;
     pointer_.Apply(in);
+  }
+
+  /// A press at this window point would land on the level's NEXT button while the next level is
+  /// still locked: it does nothing, and the game never sees it.
+  bool LockedNextAt(Vec2 at) const {
+    const Button* locked = shell_->LockedNextButton(engine_);
+    if (!locked) return false;
+    const Vec2 window = window_->Size();
+    const Vec2 game(at.x / window.x * static_cast<float>(engine_.ScreenWidth()),
+                    (1.0f - at.y / window.y) * static_cast<float>(engine_.ScreenHeight()));
+    return Button::FindAt(engine_, game) == locked;
   }
 
   /// Clicks on the shell's menus: a press and its release on the same button choose it. The pause
@@ -467,7 +503,11 @@ class WindowRun {
     const bool endUp = EndScreenUp();
     if (endUp && !endShown_) endShown_ = realTime_;
     if (!endUp) endShown_.reset();
-    look.underCanvas = [this, endUp] {
+    const HudState hud = HudState::Read(engine_);
+    if (hud.shown) look.hiddenUi = HudState::ReplacedObjects(engine_);
+    if (const Button* locked = shell_->LockedNextButton(engine_)) look.lockedUi.push_back(locked->Object());
+    look.underCanvas = [this, endUp, hud] {
+      DrawHud(hud, HudLayout::For(window_->Size().x, window_->Size().y));
       if (endUp) DrawDimBackdrop(0.55f);
       const auto& hint = shell_->GetHint().Current();
       if (hint && shell_->Screens().Current() == Screen::playing) DrawHintPulse(engine_, *hint, window_->Size(), realTime_);
@@ -493,13 +533,8 @@ class WindowRun {
     return dot && dot->InputGateOpen() ? held : nullptr;
   }
 
-  /// The pause button: in the bottom right corner, a little larger than a fingertip.
-  ScreenBox PauseButton() const {
-    const Vec2 size = window_->Size();
-    const float side = std::max(32.0f, std::min(size.x, size.y) * 0.1f);
-    const float margin = side * 0.25f;
-    return {Vec2(size.x - side - margin, size.y - side - margin), Vec2(side)};
-  }
+  /// The pause button: in the top right corner of the HUD bar, where no board cell lies.
+  ScreenBox PauseButton() const { return HudLayout::For(window_->Size().x, window_->Size().y).pause; }
 
   void FollowWindowSize() {
     const GameScreen screen = GameScreen::For(window_->DrawableWidth(), window_->DrawableHeight());
@@ -540,7 +575,9 @@ class WindowRun {
     shots_.Taken(engine_.Now());
   }
 
+  /// The run's figures and summary, for `--verbose`: a player who quits sees nothing printed.
   void PrintEnd() {
+    if (!o_.verbose) return;
     out_ << "played " << engine_.Now() << " s of game time in " << engine_.FrameCount() << " frames";
     if (!o_.shotsDir.empty()) out_ << ", " << shots_.Count() << " screenshots in " << o_.shotsDir;
     if (feed_.bot) out_ << ", the bot swiped " << feed_.bot->Swipes() << " times";
@@ -564,6 +601,7 @@ class WindowRun {
   std::unique_ptr<GameShell> shell_;
   AudioOut audio_;
   std::optional<Settings> appliedSettings_;  ///< what the sound was last set to
+  std::unique_ptr<TitleBackdrop> backdrop_;
   SceneEffects effects_;
   std::optional<MenuChoice> menuPress_;
   bool pauseButtonPress_ = false;
@@ -582,6 +620,7 @@ class WindowRun {
   std::deque<PointerTracker::Input> inputs_;
   PointerTracker pointer_;
   bool pausePressed_ = false;
+  bool lockedPressed_ = false;
   std::optional<std::int64_t> pauseFinger_;
   ShotSchedule shots_;
   Screen lastScreen_ = Screen::playing;

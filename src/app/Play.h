@@ -18,6 +18,7 @@ struct PlayOptions {
   int height = 960;
   std::string inputFile;     ///< timed pointer events to play instead of the player's (docs/input.md)
   bool designOverlay = false;  ///< start with the designer overlay shown (F1 toggles it)
+  bool verbose = false;        ///< print the renderer, the frame rate and the run's summary
   float renderScale = 1.0f;    ///< the scene's share of the window's pixels in each direction
   bool title = false;          ///< open on the title screen instead of going straight into the level
   std::string saveFile;        ///< the save to use instead of the one in the user's data folder

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
                       "Draw the scene at this fraction of the window's pixels, stretched to it (default 1)")
       ->check(CLI::Range(0.1, 1.0));
   playCmd->add_flag("--overlay", play.designOverlay, "Start with the designer overlay shown (F1 toggles it)");
+  playCmd->add_flag("--verbose", play.verbose, "Print the renderer at the start, and the frame rate and the run's summary at the end");
   playCmd->add_option("--dt", play.scene.dt, "Seconds of game time per game frame (default 1/60, as run)")
       ->check(bc::cli::FrameTime());
   playCmd->add_option("--record", play.scene.recordFile, "Write the game's pointer events as a replay (docs/replays.md)");

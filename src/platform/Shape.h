@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -20,6 +21,9 @@ class Shape : public Component {
   Vec3 size{1.0f};                  ///< extent along the object's axes
   Vec3 offset{0.0f};                ///< centre relative to the object
   Vec3 color{0.8f, 0.8f, 0.8f};     ///< red, green, blue in 0 … 1
+  /// A model the window draws in the shape's place instead of the bare primitive ("bomb",
+  /// "zombie", ...; see render/ProceduralArt.h); empty or unknown: the primitive. Drawing only.
+  std::string art;
 
   static void Describe(ClassBuilder<Shape>& c);
 };

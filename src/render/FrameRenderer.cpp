@@ -102,6 +102,7 @@ void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look, i
                  static_cast<float>(pixelsHigh)};
   view.view = glm::translate(Mat4(1.0f), look.cameraShake) * view.view;
   shapes_.SetNudges(look.nudges);
+  shapes_.SetViewer(view.eye);
   shapes_.Collect(engine, look.pickedUp);
   if (look.sceneExtras) look.sceneExtras(shapes_);
   scene_.Draw(shapes_, view);
@@ -125,7 +126,11 @@ void FrameRenderer::DrawLegend() {
 void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
   ui_.BeginFrame(engine.ScreenWidth(), engine.ScreenHeight());
   if (look.underCanvas) look.underCanvas();
-  ui_.DrawCanvas(UiLayout::Collect(engine), look.restyleLabel);
+  std::vector<UiElement> canvas = look.drawCanvas ? UiLayout::Collect(engine) : std::vector<UiElement>{};
+  std::erase_if(canvas, [&](const UiElement& e) {
+    return std::find(look.hiddenUi.begin(), look.hiddenUi.end(), e.object) != look.hiddenUi.end();
+  });
+  ui_.DrawCanvas(canvas, look.restyleLabel, look.lockedUi);
   if (look.designOverlay) DrawLegend();
   if (look.paused && !look.overUi) ui_.DrawPauseScreen();
   if (look.overUi) look.overUi();

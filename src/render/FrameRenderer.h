@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "render/LineRenderer.h"
 #include "render/SceneRenderer.h"
@@ -32,6 +33,13 @@ struct FrameLook {
   std::unordered_map<const SceneObject*, Vec3> nudges;
   /// Changes how a label reads or how big it is this frame (drawing only; the label is untouched).
   LabelRestyle restyleLabel;
+  /// Draw the scene's own canvas (its labels, bars and buttons); off for a scene shown only as a
+  /// backdrop.
+  bool drawCanvas = true;
+  /// Canvas objects left undrawn: the window shows what they say in its own way (the HUD bar).
+  std::vector<const SceneObject*> hiddenUi;
+  /// Buttons drawn locked (grey, with a padlock): the window keeps presses on them from the game.
+  std::vector<const SceneObject*> lockedUi;
   /// Extra UI drawn under the game's canvas (a backdrop) and over everything (menus).
   std::function<void()> underCanvas;
   std::function<void()> overUi;

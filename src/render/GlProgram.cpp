@@ -7,9 +7,12 @@ namespace bc {
 
 namespace {
 
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+GLuint Compile(GLenum stage, const char* body, std::string& error) {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const std::string source = ShaderPreamble(version) + body;
+  const char* text = source.c_str();
   const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -24,6 +27,12 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
 }
 
 }  // namespace
+
+std::string ShaderPreamble(const char* glVersion) {
+  const std::string version = glVersion ? glVersion : "";
+  if (version.rfind("OpenGL ES", 0) == 0) return "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n";
+  return "#version 330 core\n";
+}
 
 GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
@@ -67,5 +76,6 @@ void GlProgram::Set(const char* name, const Vec3& value) const {
 }
 
 void GlProgram::Set(const char* name, float value) const { glUniform1f(Location(name), value); }
+void GlProgram::Set(const char* name, int value) const { glUniform1i(Location(name), value); }
 
 }  // namespace bc

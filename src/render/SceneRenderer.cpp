@@ -8,13 +8,15 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <stb_perlin.h>
+
 #include "render/PrimitiveGeometry.h"
 
 namespace bc {
 
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;      // locations 2 to 5
@@ -33,13 +35,15 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
 uniform vec3 uEye;
 uniform vec3 uSky;
 uniform vec3 uSunDirection;
+uniform sampler2D uGround;
+uniform int uTextured;  // 1 while ground planes are drawn
 out vec4 fragColor;
 // Powers by multiplying, and the eye's distance taken once: a software renderer runs this for
 // every pixel, and its pow() is an exp2 of a log2.
@@ -56,11 +60,37 @@ void main() {
   float s = max(dot(reflect(-uSunDirection, n), toEye), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
   float shine = s8 * s8 * s8 * 0.25;  // the 24th power
-  vec3 lit = vColor * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8) + vec3(rim + shine);
+  vec3 base = vColor;
+  if (uTextured == 1) {
+    // One look-up of noise that holds four octaves: patches of worn and packed earth with grit
+    // in them. (A software renderer pays for every texel it filters, on most of the screen.)
+    base *= 0.72 + 0.5 * texture(uGround, vWorld.xz * 0.11).r;
+  }
+  vec3 lit = base * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8) + vec3(rim + shine);
   float fog = smoothstep(35.0, 110.0, distance);
   fragColor = vec4(mix(lit, uSky, fog), 1.0);
 }
 )";
+
+// A triangle that covers the screen, made from the vertex number alone.
+constexpr const char* kSkyVertex = R"(
+out float vHeight;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vHeight = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in float vHeight;
+uniform vec3 uSky;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uSky, uZenith, smoothstep(0.35, 1.0, vHeight)), 1.0); }
+)";
+
+constexpr int kGroundTextureSide = 128;
 
 /// Rings and segments of round meshes at each detail, from the full mesh down.
 struct Tessellation {
@@ -90,7 +120,50 @@ void InstanceAttribute(GLuint location, GLint components, std::size_t offset, GL
 
 }  // namespace
 
+void SceneRenderer::MakeGroundTexture() {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kGroundTextureSide * kGroundTextureSide));
+  for (int y = 0; y < kGroundTextureSide; ++y)
+    for (int x = 0; x < kGroundTextureSide; ++x) {
+      float n = 0.0f, weight = 0.5f;
+      for (int octave = 4; octave <= 32; octave *= 2, weight *= 0.5f) {
+        const float u = static_cast<float>(x) / kGroundTextureSide * static_cast<float>(octave);
+        const float v = static_cast<float>(y) / kGroundTextureSide * static_cast<float>(octave);
+        n += weight * stb_perlin_noise3(u, v, 0.5f, octave, octave, 0);  // wraps: the texture tiles
+      }
+      pixels[static_cast<std::size_t>(y * kGroundTextureSide + x)] =
+          static_cast<std::uint8_t>(std::clamp(0.5f + n, 0.0f, 1.0f) * 255.0f);
+    }
+  glGenTextures(1, &groundTexture_);
+  glBindTexture(GL_TEXTURE_2D, groundTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGroundTextureSide, kGroundTextureSide, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // no mip level to choose per pixel: low-contrast noise barely shimmers
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Drawn after the scene at the far plane, with the depth test: only the pixels nothing else
+// covered are shaded.
+void SceneRenderer::DrawSky(const SceneView& view) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  sky_.Use();
+  sky_.Set("uSky", view.sky);
+  sky_.Set("uZenith", view.sky * Vec3(0.45f, 0.6f, 0.95f) + Vec3(0.0f, 0.02f, 0.08f));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
 SceneRenderer::~SceneRenderer() {
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (groundTexture_) glDeleteTextures(1, &groundTexture_);
   for (auto& kind : meshes_)
     for (GpuMesh& m : kind) {
       if (!m.vao) continue;
@@ -101,7 +174,9 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!program_.Build(kVertex, kFragment, error)) return false;
+  if (!program_.Build(kVertex, kFragment, error) || !sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
+  glGenVertexArrays(1, &skyVao_);
+  MakeGroundTexture();
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
     const std::size_t details = IsRound(kind) ? kDetailCount : 1;
@@ -152,13 +227,19 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   program_.Set("uEye", view.eye);
   program_.Set("uSky", view.sky);
   program_.Set("uSunDirection", Normalize(Vec3(0.35f, 0.85f, -0.4f)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, groundTexture_);
+  program_.Set("uGround", 0);
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
+    program_.Set("uTextured", kind == MeshKind::plane ? 1 : 0);
     Sort(kind, shapes.Instances(kind), view);
     for (std::size_t d = 0; d < kDetailCount; ++d) DrawGroup(meshes_[k][d], staging_[d]);
   }
   glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
+  DrawSky(view);
 }
 
 void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view) {

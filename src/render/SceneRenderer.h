@@ -57,7 +57,15 @@ class SceneRenderer {
   void DrawGroup(GpuMesh& mesh, const std::vector<GpuInstance>& instances);
   static void HighestFirst(std::vector<GpuInstance>& planes);
 
+  /// A gradient from the horizon's colour to a deeper zenith behind everything.
+  void DrawSky(const SceneView& view);
+  /// Tileable noise (stb_perlin) that gives the ground its grain.
+  void MakeGroundTexture();
+
   GlProgram program_;
+  GlProgram sky_;
+  unsigned skyVao_ = 0;
+  unsigned groundTexture_ = 0;
   /// Every kind's full mesh; round kinds also have their coarser ones.
   std::array<std::array<GpuMesh, kDetailCount>, kMeshKindCount> meshes_{};
   PerDetail staging_;

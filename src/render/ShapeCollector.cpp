@@ -1,11 +1,14 @@
 #include "render/ShapeCollector.h"
 
+#include "render/ProceduralArt.h"
+
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/Shape.h"
 #include "render/ProceduralPose.h"
 
@@ -37,8 +40,23 @@ Mat4 PickedUp(const Mat4& world) {
 
 }  // namespace
 
+/// How battered the level's wall is, 0 … 1, read by name through the field registry (the window
+/// knows no game class): 1 minus the lowest health of any "WallHealth" over its start of 100.
+static float WallDamage(const Engine& engine) {
+  const ClassInfo* cls = Registry::Get().Find("WallHealth");
+  const FieldInfo* field = cls ? cls->FindField("Health") : nullptr;
+  if (!field || field->kind != FieldKind::real) return 0.0f;
+  float damage = 0.0f;
+  engine.VisitType(cls->typeIndex, false, [&](Component& c) {
+    damage = std::max(damage, std::clamp(1.0f - field->get(c).f / 100.0f, 0.0f, 1.0f));
+    return true;
+  });
+  return damage;
+}
+
 void ShapeCollector::Collect(const Engine& engine, const SceneObject* pickedUp) {
   for (auto& list : byKind_) list.clear();
+  wallDamage_ = WallDamage(engine);
   worldCache_.clear();
   pickedUp_ = pickedUp;
   engine.VisitClass<Shape>(false, [&](Shape& shape) {
@@ -103,8 +121,34 @@ std::vector<std::pair<MeshKind, ShapeInstance>> ShapeCollector::ShapesOf(const S
   return out;
 }
 
+/// The state and time of the nearest animator at or above the shape's object: what a model is
+/// posed by.
+static art::ModelContext ContextOf(const Shape& shape) {
+  art::ModelContext c;
+  const SceneObject* object = shape.Object();
+  c.variety = static_cast<std::uint32_t>(object->CreationNumber());
+  for (const SceneObject* o = object; o; o = o->GetTransform().Parent())
+    if (const Animator* a = o->GetComponent<Animator>()) {
+      c.state = a->CurrentState();
+      c.stateTime = a->StateTime();
+      break;
+    }
+  return c;
+}
+
 void ShapeCollector::AddShape(const Shape& shape, const Mat4& world) {
   const Vec3& size = shape.size;
+  if (!shape.art.empty() && art::KnowsModel(shape.art)) {
+    if (shape.art == "hidden") return;
+    modelParts_.clear();
+    art::ModelContext context = ContextOf(shape);
+    context.damage = wallDamage_;
+    context.viewerDistance = glm::length(Vec3(world[3]) - eye_);
+    art::Model(shape.art, Placed(world, shape.offset, size), shape.color, context, modelParts_);
+    art::GroundShadow(shape.art, Vec3(world[3]), modelParts_);
+    for (const auto& [kind, part] : modelParts_) Push(kind, part.model, part.color);
+    return;
+  }
   switch (shape.kind) {
     case ShapeKind::box: Push(MeshKind::box, Placed(world, shape.offset, size), shape.color); break;
     case ShapeKind::sphere: Push(MeshKind::sphere, Placed(world, shape.offset, size), shape.color); break;

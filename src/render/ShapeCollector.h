@@ -48,6 +48,8 @@ class ShapeCollector {
   void SetNudges(std::unordered_map<const SceneObject*, Vec3> nudges) { nudges_ = std::move(nudges); }
   /// What an object and its children draw now, by unit mesh (for effects that outlive it).
   std::vector<std::pair<MeshKind, ShapeInstance>> ShapesOf(const SceneObject& root);
+  /// Where the eye is, for models drawn by their distance from it (set before Collect).
+  void SetViewer(Vec3 eye) { eye_ = eye; }
   /// One more instance for this frame (an effect), after Collect.
   void AddExtra(MeshKind kind, const ShapeInstance& instance) { Push(kind, instance.model, instance.color); }
 
@@ -63,6 +65,9 @@ class ShapeCollector {
   std::unordered_map<const SceneObject*, Mat4> worldCache_;  // for one Collect
   const SceneObject* pickedUp_ = nullptr;                     // for one Collect
   std::unordered_map<const SceneObject*, Vec3> nudges_;
+  std::vector<std::pair<MeshKind, ShapeInstance>> modelParts_;  // one model's, reused
+  Vec3 eye_{0.0f};
+  float wallDamage_ = 0.0f;  // for one Collect: 1 - the wall's health fraction
 };
 
 }  // namespace bc

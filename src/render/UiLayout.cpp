@@ -21,7 +21,7 @@ std::vector<UiElement> UiLayout::Collect(const Engine& engine) {
   std::vector<UiElement> out;
   engine.VisitClass<CanvasRect>(false, [&](CanvasRect& place) {
     const SceneObject& object = *place.Object();
-    UiElement e{place.Rect(), Shown<Slider>(object), Shown<Button>(object), Shown<TextLabel>(object)};
+    UiElement e{place.Rect(), Shown<Slider>(object), Shown<Button>(object), Shown<TextLabel>(object), &object};
     if (e.slider || e.button || e.label) out.push_back(e);
     return true;
   });

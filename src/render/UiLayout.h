@@ -7,6 +7,7 @@ namespace bc {
 
 class Button;
 class Engine;
+class SceneObject;
 class Slider;
 class TextLabel;
 
@@ -16,6 +17,7 @@ struct UiElement {
   const Slider* slider = nullptr;
   const Button* button = nullptr;
   const TextLabel* label = nullptr;
+  const SceneObject* object = nullptr;
 };
 
 /// What the UI shows this frame: the enabled sliders, buttons and labels on active objects that

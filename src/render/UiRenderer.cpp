@@ -71,9 +71,10 @@ UiRenderer::Point UiRenderer::ToUi(Vec2 screen) const {
   return {ToUi(screen.x), ToUi(screenHeight_ - screen.y)};
 }
 
-void UiRenderer::DrawCanvas(const std::vector<UiElement>& elements, const LabelRestyle& restyle) {
+void UiRenderer::DrawCanvas(const std::vector<UiElement>& elements, const LabelRestyle& restyle,
+                            const std::vector<const SceneObject*>& locked) {
   for (const UiElement& e : elements) {
-    if (e.button) DrawButton(e);
+    if (e.button) DrawButton(e, std::find(locked.begin(), locked.end(), e.object) != locked.end());
     if (e.slider) DrawSlider(e);
     if (e.label) DrawLabel(e, restyle);
   }
@@ -96,18 +97,27 @@ void UiRenderer::DrawSlider(const UiElement& e) {
   draw->AddRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Colour(Vec3(1.0f), 0.85f), rounding, 0, 2.0f);
 }
 
-void UiRenderer::DrawButton(const UiElement& e) {
+void UiRenderer::DrawButton(const UiElement& e, bool locked) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   const Point a = ToUi(Vec2(e.rect.min.x, e.rect.min.y + e.rect.size.y));
   const Point b = ToUi(Vec2(e.rect.min.x + e.rect.size.x, e.rect.min.y));
   const float rounding = std::min(b.y - a.y, b.x - a.x) * 0.3f;
-  const bool live = e.button->interactable;
+  const bool live = e.button->interactable && !locked;
   const Vec3 face = live ? Vec3(0.98f, 0.6f, 0.12f) : Vec3(0.55f, 0.55f, 0.55f);
   const float lip = (b.y - a.y) * 0.1f;
   draw->AddRectFilled(ImVec2(a.x, a.y + lip), ImVec2(b.x, b.y), Colour(face * 0.6f), rounding);
   draw->AddRectFilled(ImVec2(a.x, a.y), ImVec2(b.x, b.y - lip), Colour(face), rounding);
   draw->AddRectFilled(ImVec2(a.x + lip, a.y + lip * 0.5f), ImVec2(b.x - lip, (a.y + b.y) * 0.5f - lip),
                       Colour(Vec3(1.0f), 0.25f), rounding * 0.7f);
+  if (locked) DrawPadlock(ImVec2(b.x - (b.y - a.y) * 0.55f, (a.y + b.y) * 0.5f - lip * 0.5f), (b.y - a.y) * 0.3f);
+}
+
+void UiRenderer::DrawPadlock(ImVec2 centre, float size) {
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  const ImU32 dark = Colour(Vec3(0.15f, 0.15f, 0.17f));
+  draw->AddCircle(ImVec2(centre.x, centre.y - size * 0.35f), size * 0.42f, dark, 16, size * 0.16f);
+  draw->AddRectFilled(ImVec2(centre.x - size * 0.6f, centre.y - size * 0.3f), ImVec2(centre.x + size * 0.6f, centre.y + size * 0.6f),
+                      dark, size * 0.12f);
 }
 
 void UiRenderer::DrawLabel(const UiElement& e, const LabelRestyle& restyle) {

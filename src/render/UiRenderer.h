@@ -8,6 +8,7 @@
 
 struct SDL_Window;
 struct ImFont;
+struct ImVec2;
 
 namespace bc {
 
@@ -38,7 +39,9 @@ class UiRenderer {
   bool Init(SDL_Window* window, void* glContext, std::string& error);
   /// Starts a UI frame for an engine screen of this size.
   void BeginFrame(int screenWidth, int screenHeight);
-  void DrawCanvas(const std::vector<UiElement>& elements, const LabelRestyle& restyle = {});
+  /// `locked`: buttons drawn grey with a padlock whatever their own state.
+  void DrawCanvas(const std::vector<UiElement>& elements, const LabelRestyle& restyle = {},
+                  const std::vector<const SceneObject*>& locked = {});
   /// The dimmed screen shown while the game is paused.
   void DrawPauseScreen();
   /// The window's pause button (two bars; a triangle to go on while paused).
@@ -56,7 +59,8 @@ class UiRenderer {
   Point ToUi(Vec2 screen) const;
   float ToUi(float pixels) const { return pixels * pixelToUi_; }
   void DrawSlider(const UiElement& e);
-  void DrawButton(const UiElement& e);
+  void DrawButton(const UiElement& e, bool locked);
+  void DrawPadlock(ImVec2 centre, float size);
   void DrawLabel(const UiElement& e, const LabelRestyle& restyle);
   /// The font size for the label's text (as drawn this frame), shrunk so that it fits the width
   /// of its rectangle.

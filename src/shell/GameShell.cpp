@@ -2,6 +2,7 @@
 
 #include "app/RunSummary.h"
 #include "horde/WallHealth.h"
+#include "platform/Button.h"
 #include "shell/ShellSection.h"
 
 namespace bc {
@@ -93,6 +94,17 @@ void GameShell::WriteSave(std::ostream& log) {
   if (written || writeFailed_) return;
   writeFailed_ = true;
   log << "barricade: the save was not written: " << error << "\n";
+}
+
+const Button* GameShell::LockedNextButton(const Engine& engine) const {
+  const int next = engine.ActiveSceneIndex() + 1;
+  if (next <= 0 || next >= progress_.LevelCount() || progress_.IsUnlocked(next)) return nullptr;
+  const Button* found = nullptr;
+  engine.VisitClass<Button>(false, [&](Button& b) {
+    if (b.IsActiveAndEnabled() && b.Object()->ActiveInHierarchy() && b.operation == "NextScene") found = &b;
+    return found == nullptr;
+  });
+  return found;
 }
 
 int GameShell::GameFramesPerStep() const {

@@ -17,6 +17,8 @@
 
 namespace bc {
 
+class Button;
+
 /// Sees a level's scene start and its end (the controller decided and its end screen shows).
 class LevelEndWatch : public EngineObserver {
  public:
@@ -62,6 +64,10 @@ class GameShell {
   const Settings& GetSettings() const { return save_.Data().settings; }
   const Hint& GetHint() const { return hint_; }
   const Motion& GetMotion() const { return motion_; }
+  /// The level's own NEXT button (one whose operation is NextScene), shown, while the level it
+  /// leads to is still locked in the save (a lost level's end screen); else nullptr. The window
+  /// draws it locked and keeps presses on it from the game. Headless games do not ask.
+  const Button* LockedNextButton(const Engine& engine) const;
   /// Game frames to run per fixed step of the window: 0 in menus, else the speed setting.
   int GameFramesPerStep() const;
 

@@ -59,6 +59,7 @@ Menu PauseMenu(Vec2 window) {
   m.items.push_back(Button(c.Next(), "RESTART", K::pause, static_cast<int>(PauseItem::restart)));
   m.items.push_back(Button(c.Next(), "SETTINGS", K::pause, static_cast<int>(PauseItem::settings)));
   m.items.push_back(Button(c.Next(), "LEVELS", K::pause, static_cast<int>(PauseItem::levels)));
+  m.items.push_back(Button(c.Next(), "TITLE", K::pause, static_cast<int>(PauseItem::title)));
   return m;
 }
 

@@ -54,6 +54,12 @@ ShellAction ShellScreens::ChoosePause(PauseItem item) {
     case PauseItem::restart: return Begin(level_);
     case PauseItem::settings: Open(Screen::settings); return ShellAction::None();
     case PauseItem::levels: Open(Screen::levelSelect); return ShellAction::None();
+    case PauseItem::title:
+      // The level stays loaded, stood still behind the title, until PLAY or a level starts anew.
+      screen_ = Screen::title;
+      backStack_.clear();
+      end_.reset();
+      return ShellAction::None();
   }
   return ShellAction::None();
 }

@@ -31,7 +31,7 @@ struct ShellAction {
 };
 
 enum class TitleItem { play, levels, settings, quit };
-enum class PauseItem { resume, restart, settings, levels };
+enum class PauseItem { resume, restart, settings, levels, title };
 enum class SettingId { effectsVolume, musicVolume, mute, gameSpeed, hint, screenShake, overlayKeyHint };
 
 /// One tile of the level select grid.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "board/Board.h"
 #include "board/Dot.h"
@@ -16,8 +18,9 @@ namespace bc {
 
 std::string_view CueName(Cue cue) {
   static constexpr std::string_view names[kCueCount] = {
-      "swap", "refusedSwap", "clear", "launch", "blast", "bullet", "groan",
-      "zombieDeath", "wallHit", "badge", "countdown", "win", "lose"};
+      "swap",      "refusedSwap", "clear",        "launchBomb", "launchGrenade", "launchMissile",
+      "bullet",    "blastBomb",   "blastGrenade", "blastMissile", "groan",       "zombieDeath",
+      "wallHit",   "badge",       "countdown",    "waveStart",  "win",           "lose"};
   return names[static_cast<int>(cue)];
 }
 
@@ -35,6 +38,16 @@ bool IsClearingEffect(const Engine& engine, const Template& templ) {
 bool IsBadge(const Engine& engine, const Template& templ) {
   const GameManager* gm = GameManager::In(engine);
   return gm && (gm->Cool == &templ || gm->Multi == &templ || gm->Combo == &templ);
+}
+
+/// The launch and blast sounds of a thrown weapon made from `templ`, when it is one of the board's.
+std::optional<std::pair<Cue, Cue>> ThrownWeaponCues(const Engine& engine, const Template& templ) {
+  const Board* board = engine.FindOne<Board>();
+  if (!board) return std::nullopt;
+  if (board->Bomb == &templ) return std::pair{Cue::launchBomb, Cue::blastBomb};
+  if (board->granade == &templ) return std::pair{Cue::launchGrenade, Cue::blastGrenade};
+  if (board->missile == &templ) return std::pair{Cue::launchMissile, Cue::blastMissile};
+  return std::nullopt;
 }
 
 bool Shown(const Ref<SceneObject>& object) { return object && object->ActiveInHierarchy(); }
@@ -60,12 +73,19 @@ void SoundCues::OnSceneLoaded(Engine&, int, const std::string&) {
   lastHealth_ = -1.0f;
   lastCountdownSecond_ = 0;
   lastGroan_ = lastWallHit_ = -1e9;
+  inFlight_.clear();
+  lastWaveStarting_ = 0;
 }
 
 void SoundCues::OnClone(Engine& engine, const Template& templ, SceneObject& clone) {
-  if (clone.GetComponent<Bomb>()) Emit(engine, Cue::launch);
+  if (clone.GetComponent<Bomb>()) {
+    // A thrown weapon the board did not make (a level's own) sounds as a bomb.
+    const auto cues = ThrownWeaponCues(engine, templ).value_or(std::pair{Cue::launchBomb, Cue::blastBomb});
+    Emit(engine, cues.first);
+    inFlight_.push_back({Ref<SceneObject>(&clone), cues.second});
+  }
   if (clone.GetComponent<Bullet>()) Emit(engine, Cue::bullet);
-  if (clone.GetComponent<Explosion>()) Emit(engine, Cue::blast);
+  if (clone.GetComponent<Explosion>()) Emit(engine, BlastOf(clone));
   if (clone.GetComponent<Zombies>() && engine.Now() - lastGroan_ >= kGroanGap) {
     lastGroan_ = engine.Now();
     Emit(engine, Cue::groan);
@@ -76,6 +96,25 @@ void SoundCues::OnClone(Engine& engine, const Template& templ, SceneObject& clon
 
 void SoundCues::OnRemove(Engine& engine, SceneObject& object) {
   if (object.GetComponent<Zombies>()) Emit(engine, Cue::zombieDeath);
+  std::erase_if(inFlight_, [&](const InFlight& w) { return !w.weapon || w.weapon.Get() == &object; });
+}
+
+// A weapon's hit leaves its blast at the weapon's target in the frame it hits (the weapon goes at
+// the frame's end): the blast is that of the weapon in flight whose target is nearest to it.
+Cue SoundCues::BlastOf(const SceneObject& explosion) const {
+  const Vec3 at = explosion.GetTransform().Position();
+  Cue best = Cue::blastBomb;
+  float nearest = 2.0f;  // metres: farther than this, the blast is no weapon's we know
+  for (const InFlight& w : inFlight_) {
+    const Bomb* bomb = w.weapon ? w.weapon->GetComponent<Bomb>() : nullptr;
+    if (!bomb) continue;
+    const float d = Distance(bomb->target, at);
+    if (d < nearest) {
+      nearest = d;
+      best = w.blast;
+    }
+  }
+  return best;
 }
 
 void SoundCues::OnActiveChanged(Engine& engine, SceneObject& object, bool active) {
@@ -89,6 +128,14 @@ void SoundCues::OnFrameEnd(Engine& engine) {
   WatchSwaps(engine);
   WatchWall(engine);
   WatchCountdown(engine);
+  WatchWaves(engine);
+}
+
+void SoundCues::WatchWaves(const Engine& engine) {
+  const GameManager* gm = GameManager::In(engine);
+  if (!gm) return;
+  if (gm->current_Wave_Iterations_Starting > lastWaveStarting_) Emit(engine, Cue::waveStart);
+  lastWaveStarting_ = gm->current_Wave_Iterations_Starting;
 }
 
 // A swipe starts a piece's check of its swap (checkMove) with a partner; the check ends with

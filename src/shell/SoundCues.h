@@ -16,18 +16,23 @@ enum class Cue {
   swap,         ///< a swipe traded two pieces
   refusedSwap,  ///< the traded pieces made no line and went back
   clear,        ///< pieces of a line cleared (once per frame however many)
-  launch,       ///< a thrown weapon left the board
-  blast,
-  bullet,
+  launchBomb,   ///< a thrown weapon left the board, one sound for each kind
+  launchGrenade,
+  launchMissile,
+  bullet,       ///< a bullet fired up its column
+  blastBomb,    ///< a weapon's blast, by the kind of the weapon that made it
+  blastGrenade,
+  blastMissile,
   groan,        ///< a zombie came on (at most one every kGroanGap seconds)
   zombieDeath,
   wallHit,      ///< the wall lost health (at most one every kWallHitGap seconds)
   badge,        ///< a kill badge showed
   countdown,    ///< one second of the countdown before a wave
+  waveStart,    ///< a wave's first zombie is about to come on
   win,
   lose,
 };
-inline constexpr int kCueCount = 13;
+inline constexpr int kCueCount = 18;
 std::string_view CueName(Cue cue);
 
 struct CueEvent {
@@ -56,7 +61,17 @@ class SoundCues : public EngineObserver {
   void WatchWall(const Engine& engine);
   void WatchCountdown(const Engine& engine);
 
+  void WatchWaves(const Engine& engine);
+  Cue BlastOf(const SceneObject& explosion) const;
+
   std::vector<CueEvent> pending_;
+  /// Thrown weapons in flight and the blast each will make, to tell whose blast a new one is.
+  struct InFlight {
+    Ref<SceneObject> weapon;
+    Cue blast;
+  };
+  std::vector<InFlight> inFlight_;
+  int lastWaveStarting_ = 0;
   struct Checking {
     Ref<Dot> dot;
   };

@@ -116,10 +116,25 @@ SoundDesc CueSound(Cue cue) {
     case Cue::clear:
       return {{Tone(W::sine, 0, 0.12, 880, 0, 0.4), Tone(W::sine, 0.05, 0.15, 1320, 0, 0.3),
                Tone(W::noise, 0, 0.05, 0, 0, 0.1)}};
-    case Cue::launch: return {{Tone(W::noise, 0, 0.25, 0, 0, 0.25, 0.05), Tone(W::sine, 0, 0.25, 300, 900, 0.3, 0.02)}};
-    case Cue::blast:
-      return {{Tone(W::noise, 0, 0.6, 0, 0, 0.8, 0.002), Tone(W::sine, 0, 0.5, 110, 40, 0.7, 0.002)}, 0, 7};
+    // Each thrown weapon leaves with its own whoosh: a bomb's low lob, a grenade's quick flick
+    // with the lever's ping, a missile's rising roar.
+    case Cue::launchBomb: return {{Tone(W::noise, 0, 0.25, 0, 0, 0.25, 0.05), Tone(W::sine, 0, 0.25, 300, 900, 0.3, 0.02)}};
+    case Cue::launchGrenade:
+      return {{Tone(W::noise, 0, 0.14, 0, 0, 0.2, 0.02), Tone(W::triangle, 0, 0.06, 1800, 1600, 0.35, 0.001),
+               Tone(W::sine, 0.02, 0.16, 500, 1100, 0.25, 0.01)}, 0, 17};
+    case Cue::launchMissile:
+      return {{Tone(W::noise, 0, 0.55, 0, 0, 0.35, 0.08), Tone(W::square, 0, 0.55, 90, 240, 0.2, 0.08),
+               Tone(W::sine, 0, 0.55, 180, 480, 0.2, 0.05)}, 0, 19};
     case Cue::bullet: return {{Tone(W::square, 0, 0.06, 1400, 500, 0.3, 0.001), Tone(W::noise, 0, 0.04, 0, 0, 0.3, 0.001)}, 0, 3};
+    // Blasts: the bomb's deep boom, the grenade's sharp crack, the missile's long rumble.
+    case Cue::blastBomb:
+      return {{Tone(W::noise, 0, 0.6, 0, 0, 0.8, 0.002), Tone(W::sine, 0, 0.5, 110, 40, 0.7, 0.002)}, 0, 7};
+    case Cue::blastGrenade:
+      return {{Tone(W::noise, 0, 0.3, 0, 0, 0.9, 0.001), Tone(W::square, 0, 0.12, 300, 120, 0.35, 0.001),
+               Tone(W::sine, 0, 0.3, 180, 70, 0.5, 0.001)}, 0, 23};
+    case Cue::blastMissile:
+      return {{Tone(W::noise, 0, 1.1, 0, 0, 0.8, 0.004), Tone(W::sine, 0, 0.9, 80, 30, 0.8, 0.003),
+               Tone(W::noise, 0.15, 0.8, 0, 0, 0.35, 0.05)}, 0, 29};
     case Cue::groan:
       // A low, wavering moan: two detuned squares gliding down, with breath.
       return {{Tone(W::square, 0, 0.7, 140, 95, 0.25, 0.15), Tone(W::square, 0, 0.7, 147, 98, 0.2, 0.15),
@@ -130,6 +145,10 @@ SoundDesc CueSound(Cue cue) {
       return {{Tone(W::triangle, 0, 0.12, 660, 0, 0.4), Tone(W::triangle, 0.1, 0.12, 880, 0, 0.4),
                Tone(W::triangle, 0.2, 0.25, 1320, 0, 0.4)}};
     case Cue::countdown: return {{Tone(W::sine, 0, 0.12, 1000, 0, 0.45, 0.002)}};
+    case Cue::waveStart:
+      // A war horn: two low squares a fifth apart, swelling in.
+      return {{Tone(W::square, 0, 0.9, 146.83, 0, 0.3, 0.25), Tone(W::square, 0, 0.9, 220.0, 0, 0.2, 0.3),
+               Tone(W::triangle, 0.0, 0.9, 73.42, 0, 0.35, 0.2)}};
     case Cue::win:
       return {{Tone(W::triangle, 0, 0.18, 523.25, 0, 0.45), Tone(W::triangle, 0.15, 0.18, 659.25, 0, 0.45),
                Tone(W::triangle, 0.3, 0.18, 783.99, 0, 0.45), Tone(W::triangle, 0.45, 0.6, 1046.5, 0, 0.5)}};

@@ -9,7 +9,7 @@ BIN=$1 OUT=$2 LEVELS=$3 CHECK=$4
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/bootstrap installs it)"; exit 1; }
 rm -rf "$OUT" && mkdir -p "$OUT"
 SAVE="$OUT/fresh/save.json"
-"$BIN" play --title --bot --seed 3 --levels "$LEVELS" --save "$SAVE" --shots "$OUT/shots" --shot-every 1000 \
+"$BIN" play --verbose --title --bot --seed 3 --levels "$LEVELS" --save "$SAVE" --shots "$OUT/shots" --shot-every 1000 \
   >"$OUT/play.out" 2>"$OUT/play.err" &
 game=$!
 win=$(timeout 60 xdotool search --sync --name '^Barricade$' | head -n 1)

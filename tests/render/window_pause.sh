@@ -13,9 +13,10 @@ rm -rf "$OUT" && mkdir -p "$OUT"
   >"$OUT/play.out" 2>"$OUT/play.err" &
 game=$!
 win=$(timeout 60 xdotool search --sync --name '^Barricade$' | head -n 1)
-# In the 800 x 600 window the pause button is the 60-pixel square 15 pixels in from the bottom
-# right corner; the board stands in the middle below the wall once the opening countdown is over.
-pause_x=755 pause_y=555
+# In the 800 x 600 window the pause button is the 45-pixel square 7 pixels in from the top right
+# corner (src/render/HudLayout.cpp); the board stands in the middle below the wall once the
+# opening countdown is over.
+pause_x=770 pause_y=29
 sleep 6
 xdotool mousemove --window "$win" "$pause_x" "$pause_y" click 1
 sleep 0.5

@@ -6,7 +6,7 @@ set -eu
 BIN=$1 OUT=$2 LEVELS=$3
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/bootstrap installs it)"; exit 1; }
 rm -rf "$OUT" && mkdir -p "$OUT"
-"$BIN" play --levels "$LEVELS" --level 0 --seed 3 --duration 16 --record "$OUT/game.replay" \
+"$BIN" play --verbose --levels "$LEVELS" --level 0 --seed 3 --duration 16 --record "$OUT/game.replay" \
   --trace "$OUT/window.jsonl" >"$OUT/play.out" 2>"$OUT/play.err" &
 game=$!
 win=$(timeout 60 xdotool search --sync --name '^Barricade$' | head -n 1)

@@ -9,7 +9,7 @@ BIN=$1 OUT=$2 LEVELS=$3
 rm -rf "$OUT" && mkdir -p "$OUT"
 # The countdown timer changes every frame of the opening countdown, so frame 60 has a line.
 WATCH=Board.currentSate,GameManager.CountdownTimer,Transform.position@/Hand
-"$BIN" play --levels "$LEVELS" --level 0 --bot --duration 600 --record "$OUT/game.replay" --trace "$OUT/window.jsonl" \
+"$BIN" play --verbose --levels "$LEVELS" --level 0 --bot --duration 600 --record "$OUT/game.replay" --trace "$OUT/window.jsonl" \
   --events "$OUT/window.events" --watch "$WATCH" >"$OUT/play.out" 2>"$OUT/play.err" &
 game=$!
 # Stop it once the game has run a second or so (the trace is written frame by frame).

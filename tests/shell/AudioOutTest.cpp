@@ -20,7 +20,7 @@ TEST(AudioOut, WithNoDeviceItSaysSoOnceAndStaysHarmless) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
   audio.Apply(Settings{});
   audio.StartMusic();
-  audio.PlayAll({{Cue::blast, 0.0}, {Cue::win, 0.0}});
+  audio.PlayAll({{Cue::blastBomb, 0.0}, {Cue::win, 0.0}});
   audio.Close();
 }
 
@@ -36,7 +36,7 @@ TEST(AudioOut, PlaysEveryCueAndTheMusicOnTheSilentDriver) {
   Settings muted;
   muted.mute = true;
   audio.Apply(muted);
-  audio.Play(Cue::blast);
+  audio.Play(Cue::blastBomb);
   audio.Close();
   EXPECT_FALSE(audio.On());
 }

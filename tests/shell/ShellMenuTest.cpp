@@ -96,6 +96,10 @@ TEST_P(Menus, ThePauseMenuResumesRestartsAndLeavesForTheLevels) {
   Click("LEVELS");
   EXPECT_EQ(screens.Current(), Screen::levelSelect);
   EXPECT_TRUE(MenuFor(screens, GetParam()).dimBackdrop);
+  Click("BACK");
+  EXPECT_EQ(screens.Current(), Screen::pause);
+  Click("TITLE");
+  EXPECT_EQ(screens.Current(), Screen::title);
 }
 
 TEST_P(Menus, NoMenuWhileALevelIsPlayed) {

@@ -19,7 +19,9 @@
 #include "platform/Trace.h"
 #include "shell/GameShell.h"
 #include "shell/Hint.h"
+#include "shell/HudState.h"
 #include "shell/Motion.h"
+#include "platform/Button.h"
 #include "platform/TextLabel.h"
 #include "shell/Stars.h"
 #include "shell/SoundCues.h"
@@ -110,7 +112,22 @@ TEST(SoundCues, AWonLevelSoundsEveryPartOfItsGame) {
   EXPECT_EQ(n[Cue::badge], counter.badges);
   const int waves = run.engine.FindOne<GameManager>() ? run.engine.FindOne<GameManager>()->MaxWave_Iterations : 0;
   EXPECT_EQ(n[Cue::countdown], 4 * waves) << "3 - 2 - 1 and the last second before each wave";
-  for (Cue c : {Cue::clear, Cue::launch, Cue::blast, Cue::bullet, Cue::groan}) EXPECT_GT(n[c], 0) << CueName(c);
+  for (Cue c : {Cue::clear, Cue::bullet, Cue::groan}) EXPECT_GT(n[c], 0) << CueName(c);
+  EXPECT_GT(n[Cue::launchBomb] + n[Cue::launchGrenade] + n[Cue::launchMissile], 0);
+  EXPECT_GT(n[Cue::blastBomb] + n[Cue::blastGrenade] + n[Cue::blastMissile], 0);
+  EXPECT_EQ(n[Cue::waveStart], waves) << "one horn for each wave";
+  // A blast sounds as the weapon that made it: its kind was launched before it.
+  const std::pair<Cue, Cue> kinds[] = {{Cue::launchBomb, Cue::blastBomb},
+                                       {Cue::launchGrenade, Cue::blastGrenade},
+                                       {Cue::launchMissile, Cue::blastMissile}};
+  for (const auto& [launch, blast] : kinds) {
+    const auto firstLaunch = std::find_if(all.begin(), all.end(), [&](const CueEvent& c) { return c.cue == launch; });
+    const auto firstBlast = std::find_if(all.begin(), all.end(), [&](const CueEvent& c) { return c.cue == blast; });
+    if (firstBlast != all.end()) {
+      EXPECT_LT(firstLaunch - all.begin(), firstBlast - all.begin()) << CueName(blast);
+    }
+    EXPECT_GT(n[blast], 0) << CueName(blast) << ": the bot's game throws every kind";
+  }
   EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const CueEvent& a, const CueEvent& b) { return a.time < b.time; }));
   EXPECT_TRUE(cues.TakeCues().empty()) << "taken cues are gone";
 }
@@ -306,6 +323,33 @@ TEST(GameShell, AWonLevelIsKeptInTheSaveAndShownWithItsStars) {
   EXPECT_GE(reread.Data().levels.at("Level1").bestStars, 1);
 }
 
+// A lost first level's end screen offers NEXT LEVEL; with a fresh save the second level is
+// locked, so the window is told that the button leads nowhere; once the first level is won, it
+// is not. Before the end screen shows there is no such button at all.
+TEST(GameShell, TheLoseScreensNextIsLockedWhileTheNextLevelIs) {
+  const SceneList scenes = ShippedScenes();
+  for (const bool firstLevelWon : {false, true}) {
+    SaveFile save;  // in memory
+    if (firstLevelWon) save.Data().levels["Level1"] = LevelRecord{true, 1, 50.0f};
+    LevelRun run(3);
+    GameShell shell(save, scenes);
+    shell.Attach(run.engine);
+    shell.Screens().PlayLevel(0);
+    run.Load(0);
+    EXPECT_EQ(shell.LockedNextButton(run.engine), nullptr) << "no end screen yet";
+    test::RunFor(run.engine, 52.0);  // nobody at the board: the wall falls at 46 s
+    ASSERT_EQ(LevelOutcome(run.engine), Outcome::lost);
+    const Button* locked = shell.LockedNextButton(run.engine);
+    if (firstLevelWon) {
+      EXPECT_EQ(locked, nullptr);
+    } else {
+      ASSERT_NE(locked, nullptr);
+      EXPECT_EQ(locked->operation, "NextScene");
+      EXPECT_TRUE(locked->Object()->ActiveInHierarchy());
+    }
+  }
+}
+
 TEST(GameShell, RunsNoGameFramesInMenusAndTwiceAsManyAtDoubleSpeed) {
   SaveFile save;
   const SceneList scenes = ShippedScenes();
@@ -357,6 +401,45 @@ TEST_P(ShellLeavesTheGameAlone, TheTraceIsTheSameWithTheShellWatching) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShellLeavesTheGameAlone, ::testing::Values(1, 7));
+
+}  // namespace
+}  // namespace bc
+
+namespace bc {
+namespace {
+
+TEST(HudState, WholeHealthReachesZeroOnlyWhenTheWallHasFallen) {
+  const std::pair<float, const char*> cases[] = {
+      {100.0f, "100"}, {6.160821f, "7"}, {0.2f, "1"}, {0.0f, "0"}, {-3.5f, "0"}, {std::nanf(""), "0"}};
+  for (const auto& [health, shown] : cases) EXPECT_EQ(WholeHealth(health), shown) << health;
+}
+
+TEST(HudState, ReadsTheWavesAndTheWallOfALevelAndNamesTheObjectsItStandsFor) {
+  LevelRun run(3);
+  run.Load(0);
+  run.engine.Frame(kDt);
+  WallHealth* wall = run.engine.FindOne<WallHealth>();
+  ASSERT_NE(wall, nullptr);
+  wall->Health = 61.6f;
+  const HudState hud = HudState::Read(run.engine);
+  EXPECT_TRUE(hud.shown);
+  EXPECT_EQ(hud.waves, 3);
+  EXPECT_EQ(hud.waveDone, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(hud.wallNumber, "62");
+  EXPECT_NEAR(hud.wallFill, 0.616f, 1e-4f);
+  EXPECT_EQ(hud.waveText, "0/3");
+  std::vector<std::string> names;
+  for (const SceneObject* o : HudState::ReplacedObjects(run.engine)) names.push_back(o->Name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Tick 1", "Tick 2", "Tick 3", "Wall Bar", "Wall Health", "Wall Number",
+                                             "Wave 1", "Wave 2", "Wave 3", "Wave Bar", "Wave Label"}));
+}
+
+TEST(HudState, NothingToShowWithoutALevel) {
+  Engine engine(1);
+  EXPECT_FALSE(HudState::Read(engine).shown);
+  EXPECT_TRUE(HudState::ReplacedObjects(engine).empty());
+}
 
 }  // namespace
 }  // namespace bc

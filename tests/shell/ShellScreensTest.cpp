@@ -90,6 +90,19 @@ TEST_F(Screens, RestartLoadsTheLevelAgain) {
   EXPECT_EQ(screens.Current(), Screen::playing);
 }
 
+TEST_F(Screens, TitleFromThePauseMenuLeavesTheLevelStoodStill) {
+  Playing(1);
+  screens.PauseKey();
+  EXPECT_EQ(screens.ChoosePause(PauseItem::title), ShellAction::None()) << "nothing is loaded or quit";
+  EXPECT_EQ(screens.Current(), Screen::title);
+  EXPECT_FALSE(screens.GameRuns());
+  EXPECT_EQ(screens.PauseKey(), ShellAction::None()) << "the title has nothing to go back to";
+  EXPECT_EQ(screens.Back(), ShellAction::None());
+  EXPECT_EQ(screens.Current(), Screen::title);
+  EXPECT_EQ(screens.ChooseTitle(TitleItem::play), ShellAction::Load(progress.ContinueIndex())) << "PLAY starts a level again";
+  EXPECT_EQ(screens.Current(), Screen::playing);
+}
+
 TEST_F(Screens, SettingsAndLevelsFromThePauseMenuGoBackToIt) {
   Playing(0);
   screens.PauseKey();

@@ -1,9 +1,9 @@
 #include "shell/audio/AudioOut.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
 
 #include "shell/Synth.h"
@@ -12,30 +12,30 @@ namespace bc {
 
 namespace {
 
-constexpr int kMusicChannel = 0;  // reserved: effects never take it
-constexpr int kEffectChannels = 16;
-
-Mix_Chunk* MakeChunk(const SoundDesc& sound) {
-  const std::vector<std::uint8_t> wav = Synth::Wav(Synth::Render(sound));
-  // The mixer converts the WAV to the device's format and keeps its own copy.
-  return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+std::vector<float> Samples(const SoundDesc& sound) {
+  const std::vector<std::int16_t> pcm = Synth::Render(sound);
+  std::vector<float> out(pcm.size());
+  std::transform(pcm.begin(), pcm.end(), out.begin(), [](std::int16_t s) { return static_cast<float>(s) / 32767.0f; });
+  return out;
 }
 
 /// ALSA's library writes its own lines to the error output when it finds no sound card; the
 /// reason reaches us through SDL anyway, and the player hears of it in one line.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-bool OpenDevice() {
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) return true;
-  return Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048, nullptr,
-                             SDL_AUDIO_ALLOW_ANY_CHANGE) == 0;
-}
-
-int MixerVolume(float volume) { return static_cast<int>(std::lround(std::fmin(std::fmax(volume, 0.0f), 1.0f) * MIX_MAX_VOLUME)); }
+float Volume(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
 
 }  // namespace
 
+float EffectsGain(const Settings& settings) { return settings.mute ? 0.0f : 0.7f * Volume(settings.effectsVolume); }
+float MusicGain(const Settings& settings) { return settings.mute ? 0.0f : 0.45f * Volume(settings.musicVolume); }
+
 AudioOut::~AudioOut() { Close(); }
+
+void AudioOut::Fill(void* self, std::uint8_t* stream, int bytes) {
+  auto* audio = static_cast<AudioOut*>(self);
+  audio->mixer_.Render({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
+}
 
 bool AudioOut::Open(std::ostream& log) {
   if (open_) return true;
@@ -44,30 +44,41 @@ bool AudioOut::Open(std::ostream& log) {
     log << "barricade: no audio device (" << SDL_GetError() << "); playing without sound\n";
     return false;
   }
-  if (!OpenDevice()) {
-    log << "barricade: no audio device (" << Mix_GetError() << "); playing without sound\n";
+  for (int i = 0; i < kCueCount; ++i)
+    effects_[static_cast<std::size_t>(i)] = mixer_.AddSound(Samples(CueSound(static_cast<Cue>(i))), Synth::kSampleRate);
+  music_ = mixer_.AddSound(Samples(MusicLoop()), Synth::kSampleRate);
+  SDL_AudioSpec want{};
+  want.freq = Mixer::kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &AudioOut::Fill;
+  want.userdata = this;
+  SDL_AudioSpec got{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);  // no changes allowed: SDL converts
+  if (device_ == 0) {
+    log << "barricade: no audio device (" << SDL_GetError() << "); playing without sound\n";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   open_ = true;
-  Mix_AllocateChannels(kEffectChannels + 1);
-  Mix_ReserveChannels(1);
-  for (int i = 0; i < kCueCount; ++i) effects_[static_cast<std::size_t>(i)] = MakeChunk(CueSound(static_cast<Cue>(i)));
-  music_ = MakeChunk(MusicLoop());
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void AudioOut::Apply(const Settings& settings) {
   if (!open_) return;
-  effectsVolume_ = settings.mute ? 0 : MixerVolume(settings.effectsVolume);
-  for (Mix_Chunk* chunk : effects_)
-    if (chunk) Mix_VolumeChunk(chunk, effectsVolume_);
-  Mix_Volume(kMusicChannel, settings.mute ? 0 : MixerVolume(settings.musicVolume));
+  SDL_LockAudioDevice(device_);
+  mixer_.SetEffectsGain(EffectsGain(settings));
+  mixer_.SetMusicGain(MusicGain(settings));
+  SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOut::Play(Cue cue) {
-  if (!open_ || effectsVolume_ == 0) return;
-  if (Mix_Chunk* chunk = effects_[static_cast<std::size_t>(cue)]) Mix_PlayChannel(-1, chunk, 0);  // none free: skipped
+  if (!open_) return;
+  SDL_LockAudioDevice(device_);
+  mixer_.Play(effects_[static_cast<std::size_t>(cue)]);
+  SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOut::PlayAll(const std::vector<CueEvent>& cues) {
@@ -75,20 +86,17 @@ void AudioOut::PlayAll(const std::vector<CueEvent>& cues) {
 }
 
 void AudioOut::StartMusic() {
-  if (!open_ || musicPlaying_ || !music_) return;
-  musicPlaying_ = Mix_PlayChannel(kMusicChannel, music_, -1) == kMusicChannel;
+  if (!open_ || musicPlaying_) return;
+  SDL_LockAudioDevice(device_);
+  mixer_.StartLoop(music_);
+  SDL_UnlockAudioDevice(device_);
+  musicPlaying_ = true;
 }
 
 void AudioOut::Close() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  for (Mix_Chunk*& chunk : effects_) {
-    if (chunk) Mix_FreeChunk(chunk);
-    chunk = nullptr;
-  }
-  if (music_) Mix_FreeChunk(music_);
-  music_ = nullptr;
-  Mix_CloseAudio();
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
   musicPlaying_ = false;

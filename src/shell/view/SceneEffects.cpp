@@ -7,7 +7,9 @@
 
 #include "board/Dot.h"
 #include "weapons/Bomb.h"
+#include "render/ProceduralArt.h"
 #include "weapons/Bullet.h"
+#include "weapons/Explosion.h"
 
 namespace bc {
 
@@ -15,6 +17,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kMoved = 1e-4f;
+constexpr float kLandingRingRadius = 0.7f;
+constexpr float kFlashGrowth = 1.15f;
 
 bool IsWeapon(const SceneObject& o) { return o.GetComponent<Bomb>() || o.GetComponent<Bullet>(); }
 
@@ -59,22 +63,31 @@ void SceneEffects::AddTo(ShapeCollector& shapes, const Engine& engine) const {
     if (t >= 1.0f) continue;
     for (const auto& [kind, s] : pop.shapes) shapes.AddExtra(kind, Faded(s, 1.0f + 0.6f * t, t));
   }
+  ArtShapes art;
   for (const Trail& trail : trails_) {
     const SceneObject* object = trail.object.Get();
-    if (!object || !object->ActiveInHierarchy() || trail.places.size() < 2) continue;
-    const auto now_shapes = shapes.ShapesOf(*object);
-    for (std::size_t k = 1; k < trail.places.size(); ++k) {
-      const float fade = static_cast<float>(k) / static_cast<float>(kTrailLength + 1);
-      for (const auto& [kind, s] : now_shapes)
-        shapes.AddExtra(kind, Faded(s, 1.0f - 0.6f * fade, fade, trail.places[k] - trail.places[0]));
-    }
+    if (!object || !object->ActiveInHierarchy()) continue;
+    const bool thrown = object->GetComponent<Bomb>() != nullptr;
+    art::Ribbon(trail.places, thrown ? Vec3(1.0f, 0.7f, 0.35f) : Vec3(1.0f, 0.95f, 0.7f), art);
+    if (const Bomb* bomb = object->GetComponent<Bomb>(); bomb && !bomb->grounded)
+      art::LandingRing(bomb->target, kLandingRingRadius, now, art);
   }
+  for (const BlastMark& b : blasts_) art::Blast(b.at, b.radius, now - b.born, b.seed, art);
+  // The pieces of a line that formed flash, a pale shell pulsing round each, until they clear.
+  const float flash = 0.45f + 0.35f * static_cast<float>(std::sin(now * 40.0));
+  engine.VisitClass<Dot>(false, [&](Dot& dot) {
+    if (!dot.isMatched || !dot.Object()->ActiveInHierarchy()) return true;
+    for (const auto& [kind, s] : shapes.ShapesOf(*dot.Object())) art.push_back({kind, Faded(s, kFlashGrowth, flash)});
+    return true;
+  });
+  for (const auto& [kind, s] : art) shapes.AddExtra(kind, s);
 }
 
 void SceneEffects::OnSceneLoaded(Engine&, int, const std::string&) {
   pops_.clear();
   pieces_.clear();
   trails_.clear();
+  blasts_.clear();
   started_ = false;
 }
 
@@ -88,6 +101,10 @@ void SceneEffects::OnClone(Engine& engine, const Template&, SceneObject& clone) 
     pieces_[&clone] = p;
   }
   if (IsWeapon(clone)) trails_.push_back({Ref<SceneObject>(&clone), {}});
+  if (const Explosion* e = clone.GetComponent<Explosion>()) {
+    const auto seed = static_cast<std::uint32_t>(blasts_.size() * 7919u + static_cast<std::uint32_t>(engine.FrameCount()));
+    blasts_.push_back({clone.GetTransform().Position(), std::clamp(e->blastRadius, 0.8f, 3.0f), engine.Now(), seed});
+  }
 }
 
 void SceneEffects::OnRemove(Engine& engine, SceneObject& object) {
@@ -131,6 +148,7 @@ void SceneEffects::OnFrameEnd(Engine& engine) {
     }
   }
   std::erase_if(trails_, [](const Trail& t) { return !t.object; });
+  std::erase_if(blasts_, [&](const BlastMark& b) { return now_ - b.born >= art::BlastLifetime(); });
 }
 
 }  // namespace bc

@@ -1,8 +1,11 @@
 #pragma once
 // The motions drawn into the scene around the game's own: cleared pieces pop (grow and fade),
-// weapons leave a short trail, pieces that drop land with a small bounce and new pieces drop in.
+// weapons leave a thin ribbon of a trail and show a ring where they will land, blasts burn,
+// smoke and scorch the ground (ProceduralArt), pieces that drop land with a small bounce and new
+// pieces drop in.
 // Drawing only: it watches the engine and adds shapes or offsets to what the renderer draws;
 // every object stays where the game put it.
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,7 +25,7 @@ class SceneEffects : public EngineObserver {
   static constexpr float kDropInHeight = 0.6f;
   static constexpr double kBounceLength = 0.2;
   static constexpr float kBounceHeight = 0.12f;
-  static constexpr int kTrailLength = 4;        ///< earlier places of a weapon drawn behind it
+  static constexpr int kTrailLength = 14;       ///< earlier places of a weapon the ribbon goes through
 
   /// How high above its place a piece is drawn `age` seconds after it landed (or, for a new
   /// piece, after it was made: it falls in first, then bounces).
@@ -30,7 +33,7 @@ class SceneEffects : public EngineObserver {
 
   /// Drawing-only offsets of the pieces now.
   std::unordered_map<const SceneObject*, Vec3> Nudges(double now) const;
-  /// Adds the pops and trails to the frame's shapes.
+  /// Adds the pops, trails, landing rings and blasts to the frame's shapes.
   void AddTo(ShapeCollector& shapes, const Engine& engine) const;
 
   void OnSceneLoaded(Engine&, int buildIndex, const std::string& name) override;
@@ -56,7 +59,15 @@ class SceneEffects : public EngineObserver {
     std::vector<Vec3> places;  // newest first
   };
 
+  struct BlastMark {
+    Vec3 at{0.0f};
+    float radius = 1.5f;
+    double born = 0.0;
+    std::uint32_t seed = 0;
+  };
+
   ShapeCollector capture_;  // reads a removed piece's shapes
+  std::vector<BlastMark> blasts_;
   std::vector<Pop> pops_;
   std::unordered_map<const SceneObject*, Piece> pieces_;
   std::vector<Trail> trails_;
