@@ -8,6 +8,8 @@
 // 1,000-zombie frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -31,7 +33,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::size_t kWeaponsInFlight = 20;
-bool benchFailed = false;  // a benchmark that could not run fails the whole program
 
 class BusyLevel {
  public:
@@ -168,10 +169,4 @@ BENCHMARK(BM_LevelFrame)->Arg(2000)->Iterations(200)->UseManualTime()->Unit(benc
 }  // namespace
 }  // namespace bc
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return bc::benchFailed ? EXIT_FAILURE : EXIT_SUCCESS;
-}
+BARRICADE_BENCH_MAIN()

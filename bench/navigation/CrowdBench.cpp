@@ -4,6 +4,8 @@
 // against the wall as the horde does, each arrival sent back to its spawner.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -164,7 +166,6 @@ struct LevelCrowd {
   std::map<const NavAgent*, int> restFrames_;
 };
 
-bool benchFailed = false;
 
 void BM_LevelCrowdUpdate(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -197,10 +198,4 @@ BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace bc
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return bc::benchFailed ? EXIT_FAILURE : EXIT_SUCCESS;
-}
+BARRICADE_BENCH_MAIN()

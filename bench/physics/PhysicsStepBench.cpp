@@ -6,6 +6,8 @@
 // Goal: under 1.5 ms for 300 zombies and 20 bodies, flat per zombie up to 1,000.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -24,7 +26,6 @@
 namespace bc {
 namespace {
 
-bool benchFailed = false;
 
 /// The "physics" section of the last level, or nothing when the level does not load.
 std::optional<PhysicsSettings> LevelLayers() {
@@ -124,10 +125,4 @@ BENCHMARK(BM_PhysicsStep)->Arg(50)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmar
 }  // namespace
 }  // namespace bc
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return bc::benchFailed ? EXIT_FAILURE : EXIT_SUCCESS;
-}
+BARRICADE_BENCH_MAIN()
