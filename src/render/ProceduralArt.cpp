@@ -310,12 +310,13 @@ void GroundShadow(std::string_view name, Vec3 at, ArtShapes& out) {
   float radius = 0.0f;
   for (std::string_view piece : {"bomb", "grenade", "missile", "bullet", "rock"})
     if (name == piece) radius = 0.42f;
-  if (name == "zombie") radius = 0.38f;
   if (radius == 0.0f) return;
-  // Two flattened balls, a wide pale one round a smaller dark one: an edge that fades out.
-  const Vec3 ground(at.x, 0.008f, at.z);
-  out.push_back({MeshKind::sphere, {Placed(ground, Vec3(1.8f * radius, 0.004f, 1.8f * radius)), Vec3(0.36f, 0.3f, 0.23f)}});
-  out.push_back({MeshKind::sphere, {Placed(ground + Vec3(0.0f, 0.003f, 0.0f), Vec3(1.2f * radius, 0.004f, 1.2f * radius)), Vec3(0.24f, 0.2f, 0.16f)}});
+  // One thin slab turned an eighth of a turn, darker than the board under it: a few triangles
+  // and none of the ground's texture to filter (a ball squashed flat would be drawn with
+  // hundreds, under every piece, and a software renderer feels each).
+  const Mat4 patch = glm::rotate(glm::translate(Mat4(1.0f), Vec3(at.x, 0.008f, at.z)), kPi * 0.25f, Vec3(0.0f, 1.0f, 0.0f)) *
+                     glm::scale(Mat4(1.0f), Vec3(1.45f * radius, 0.004f, 1.45f * radius));
+  out.push_back({MeshKind::box, {patch, Vec3(0.3f, 0.25f, 0.19f)}});
 }
 
 bool KnowsModel(std::string_view name) {

@@ -58,8 +58,8 @@ struct ModelContext {
 ///   curled fingers, thumb, cuff and sleeve), "hidden" (nothing: the part is drawn by another
 ///   shape's model). False for a name it does not know: the plain primitive is drawn then.
 bool Model(std::string_view name, const Mat4& box, Vec3 colour, const ModelContext& context, ArtShapes& out);
-/// A soft dark patch on the ground under a model that stands on it (the board's pieces and the
-/// zombies): `at` is the model's foot, `radius` its spread. Nothing for models that cast none.
+/// A soft dark patch on the ground under a board piece's model: `at` is its foot. Nothing for
+/// other models (a horde of two hundred shadows costs a software renderer too much fill).
 void GroundShadow(std::string_view name, Vec3 at, ArtShapes& out);
 /// Whether Model knows the name.
 bool KnowsModel(std::string_view name);

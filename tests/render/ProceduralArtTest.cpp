@@ -164,20 +164,20 @@ TEST(ProceduralArt, AStoneWallCracksAndLosesBlocksAsItIsBattered) {
 namespace bc {
 namespace {
 
-TEST(ProceduralArt, PiecesAndZombiesCastASoftShadowOnTheGroundUnderThem) {
-  for (const char* name : {"bomb", "grenade", "missile", "bullet", "rock", "zombie"}) {
+TEST(ProceduralArt, PiecesCastASoftShadowOnTheGroundUnderThem) {
+  for (const char* name : {"bomb", "grenade", "missile", "bullet", "rock"}) {
     ArtShapes out;
     art::GroundShadow(name, Vec3(3.0f, 0.5f, 7.0f), out);  // a piece held up still shadows the ground
-    ASSERT_EQ(out.size(), 2u) << name;
+    ASSERT_EQ(out.size(), 1u) << name;
     for (const auto& [kind, s] : out) {
       EXPECT_NEAR(Middle(s).x, 3.0f, 1e-5f);
       EXPECT_NEAR(Middle(s).z, 7.0f, 1e-5f);
       EXPECT_LT(Middle(s).y, 0.02f) << name << ": on the ground";
       EXPECT_LT(s.color.x, 0.4f) << "darker than the board it falls on";
     }
-    EXPECT_GT(Width(out[0].second), Width(out[1].second)) << "a pale rim round a darker middle";
+    EXPECT_GT(Width(out[0].second), 0.4f) << "about as wide as the piece";
   }
-  for (const char* name : {"stone wall", "hand", "hidden", "dragon"}) {
+  for (const char* name : {"zombie", "stone wall", "hand", "hidden", "dragon"}) {
     ArtShapes out;
     art::GroundShadow(name, Vec3(0.0f), out);
     EXPECT_TRUE(out.empty()) << name;
