@@ -32,6 +32,12 @@ using ClassRegistration = void (*)();
 /// Level text parsed into a scene description; each error the loader gives fails the test. Every
 /// class of the game is registered first, unless a test of a lower library (physics, navigation),
 /// which does not link the game, names its own registration.
+/// Replaces every `what` in a level text with `with`: the placeholders of a level made to vary.
+inline void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
 inline std::unique_ptr<SceneDesc> ParseLevel(const std::string& text, const std::string& file = "test.json",
                                              ClassRegistration registerClasses = &RegisterAllClasses) {
   registerClasses();

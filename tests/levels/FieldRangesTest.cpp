@@ -47,11 +47,6 @@ struct RangeCase {
   const char* error;   // what follows "<file>: /objects/Holder/<class>.<field>: "
 };
 
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
-
 std::string LevelWith(const RangeCase& c, const char* value) {
   std::string text = kLevel;
   ReplaceAll(text, "CLASS", c.cls);

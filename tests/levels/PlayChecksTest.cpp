@@ -52,11 +52,6 @@ struct Variant {
   std::string operation = "Detonate";
 };
 
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
-
 std::vector<std::string> Check(const Variant& v) {
   std::string text = kSmallLevel;
   ReplaceAll(text, "RIDGE", v.ridge);

@@ -61,11 +61,6 @@ struct Layout {
 };
 void PrintTo(const Layout& l, std::ostream* out) { *out << l.name; }
 
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
-
 std::vector<std::string> Check(const Layout& l) {
   std::string text = kLevel;
   ReplaceAll(text, "POINT", l.point);
