@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameClasses.h"
-#include "app/LevelChecks.h"
+#include "tools/LevelChecks.h"
 #include "platform/LevelLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "GameClasses.h"
-#include "app/PointerFeed.h"
-#include "app/Replay.h"
-#include "app/TimeLimits.h"
+#include "tools/PointerFeed.h"
+#include "tools/Replay.h"
+#include "tools/TimeLimits.h"
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/SceneList.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GameClasses.h"
-#include "app/Bot.h"
+#include "bot/Bot.h"
 #include "platform/Engine.h"
 #include "platform/SceneList.h"
 #include "platform/Trace.h"

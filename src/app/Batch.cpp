@@ -1,10 +1,10 @@
-#include "app/Batch.h"
+#include "tools/Batch.h"
 
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
-#include "app/BatchWorker.h"
+#include "tools/BatchWorker.h"
 #include "app/CommandLine.h"
 
 namespace bc {

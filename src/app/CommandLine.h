@@ -6,8 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/ExitCodes.h"
-#include "app/TimeLimits.h"
+#include "tools/ExitCodes.h"
+#include "tools/TimeLimits.h"
 
 namespace bc::cli {
 

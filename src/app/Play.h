@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/Runner.h"
+#include "tools/Runner.h"
 
 namespace bc {
 

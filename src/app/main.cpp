@@ -4,9 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/CommandLine.h"
-#include "app/Batch.h"
+#include "tools/Batch.h"
 #include "app/Play.h"
-#include "app/Runner.h"
+#include "tools/Runner.h"
 #include "GameClasses.h"
 #include "platform/Registry.h"
 

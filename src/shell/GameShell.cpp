@@ -1,6 +1,6 @@
 #include "shell/GameShell.h"
 
-#include "app/RunSummary.h"
+#include "tools/RunSummary.h"
 #include "horde/WallHealth.h"
 #include "platform/Button.h"
 #include "shell/ShellSection.h"

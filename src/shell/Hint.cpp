@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Bot.h"
+#include "bot/Bot.h"
 #include "board/Board.h"
 #include "level/Tutorial.h"
 #include "platform/Animator.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "BoardFixture.h"
-#include "app/Runner.h"
+#include "tools/Runner.h"
 
 namespace bc::test {
 namespace {

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "app/LevelChecks.h"
-#include "app/Runner.h"
+#include "tools/LevelChecks.h"
+#include "tools/Runner.h"
 #include "platform/Wording.h"
 
 namespace bc::test {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "GameClasses.h"
-#include "app/Bot.h"
-#include "app/Runner.h"
+#include "bot/Bot.h"
+#include "tools/Runner.h"
 #include "board/Board.h"
 #include "board/BoardInvariants.h"
 #include "board/Dot.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "app/Framing.h"
-#include "app/LevelChecks.h"
+#include "tools/Framing.h"
+#include "tools/LevelChecks.h"
 #include "board/Board.h"
 #include "board/Dot.h"
 #include "platform/Camera.h"

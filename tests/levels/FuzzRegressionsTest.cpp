@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "GameClasses.h"
-#include "app/LevelChecks.h"
-#include "app/Replay.h"
+#include "tools/LevelChecks.h"
+#include "tools/Replay.h"
 #include "platform/InputScript.h"
 #include "platform/LevelLoader.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "app/LevelChecks.h"
+#include "tools/LevelChecks.h"
 #include "platform/SceneList.h"
 
 namespace bc::test {

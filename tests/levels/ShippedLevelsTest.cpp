@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "app/LevelChecks.h"
-#include "app/Runner.h"
+#include "tools/LevelChecks.h"
+#include "tools/Runner.h"
 #include "platform/SceneList.h"
 
 namespace bc::test {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/Runner.h"
+#include "tools/Runner.h"
 #include "board/BoardInvariants.h"
 
 namespace bc::test {

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "GameClasses.h"
-#include "app/PointerFeed.h"
-#include "app/RunSummary.h"
-#include "app/Runner.h"
+#include "tools/PointerFeed.h"
+#include "tools/RunSummary.h"
+#include "tools/Runner.h"
 #include "platform/SceneList.h"
 #include "platform/Trace.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "app/LevelChecks.h"
+#include "tools/LevelChecks.h"
 
 namespace bc::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/Runner.h"
+#include "tools/Runner.h"
 #include "platform/Camera.h"
 #include "platform/ScriptedInput.h"
 

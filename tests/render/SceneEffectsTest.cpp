@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "GameClasses.h"
-#include "app/Bot.h"
-#include "app/RunSummary.h"
+#include "bot/Bot.h"
+#include "tools/RunSummary.h"
 #include "platform/SceneList.h"
 
 namespace bc {

@@ -8,8 +8,8 @@
 
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
-#include "app/Bot.h"
-#include "app/RunSummary.h"
+#include "bot/Bot.h"
+#include "tools/RunSummary.h"
 #include "board/Board.h"
 #include "horde/WallHealth.h"
 #include "horde/Zombies.h"

@@ -1,0 +1,65 @@
+#pragma once
+// A batch's report, made from its rows alone: summary.md, and plots drawn by gnuplot.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/BatchTable.h"
+
+namespace bc {
+
+/// What one level and variant came to.
+struct VariantStats {
+  std::string level;
+  std::string variant;
+  int runs = 0, won = 0, lost = 0, undecided = 0, crashed = 0;
+  double winRate = 0.0;  ///< won / decided runs
+  double winLow = 0.0, winHigh = 1.0;  ///< its 95 % Wilson interval
+  double timeP10 = 0.0, timeP50 = 0.0, timeP90 = 0.0;      ///< decided runs
+  double healthP10 = 0.0, healthP50 = 0.0, healthP90 = 0.0;  ///< decided runs, a fallen wall as 0
+  int waves = 0;                    ///< the most waves any of its runs has
+  std::vector<int> lossesAtWave;    ///< [w - 1]: losses while wave w was fought
+  std::vector<int> reachedWave;     ///< [w - 1]: runs that fought wave w (crashed runs left out)
+  std::vector<double> lossShare;    ///< [w - 1]: lossesAtWave / reachedWave, 0 when none reached it
+  std::vector<double> lossLow, lossHigh;  ///< its 95 % Wilson interval
+  const BatchRow* best = nullptr;   ///< runs ranked: won before undecided before lost, then by
+  const BatchRow* median = nullptr;  ///< wall health, waves beaten and time (see docs/batch.md)
+  const BatchRow* worst = nullptr;
+};
+
+/// Planned runs of one level and variant that a report has no row for.
+struct MissingRuns {
+  std::string level;
+  std::string variant;
+  std::vector<std::uint64_t> seeds;  ///< ascending
+};
+
+/// What a report says besides its rows: why it may hold fewer runs than its plan.
+struct ReportNotes {
+  std::vector<std::string> notices;  ///< shown in bold under the title (a stop, a merge's gap)
+  std::vector<MissingRuns> missing;  ///< listed in a section of their own
+};
+
+/// Seeds as a person reads them: "1..4, 7, 10, 12, …, 20" (runs of three or more evenly
+/// spaced seeds shortened), at most `limit` items before "and N more".
+std::string SeedList(const std::vector<std::uint64_t>& seeds, std::size_t limit = 12);
+
+/// Groups rows (in canonical order) by level and variant. The stats point into `rows`.
+std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows);
+
+/// The report as Markdown; `plots` are PNG file names beside it, shown at its end. The notes'
+/// notices (a batch stopped before its end, runs a merge lacks) are shown under the title.
+std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots,
+                            const ReportNotes& notes = {});
+
+/// Draws the plots into `dir` with gnuplot (data and script in dir/plot-data). Returns the PNG
+/// names made; an empty list, with the reason in `err`, when gnuplot is missing or fails.
+std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<BatchRow>& rows,
+                                   const std::vector<WallSample>& samples, std::ostream& err);
+
+/// Writes runs.csv, samples.csv, the plots (unless `plots` is false) and summary.md into `dir`.
+bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples,
+                 bool plots, std::ostream& err, const ReportNotes& notes = {});
+
+}  // namespace bc
