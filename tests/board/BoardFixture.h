@@ -10,26 +10,30 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "board/AimedWeapon.h"
 #include "board/Board.h"
 #include "board/BoardClasses.h"
 #include "board/Dot.h"
 #include "board/FindMatches.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/PlatformClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 
 namespace bc::test {
 
 /// Stands in for the thrown weapon when the weapons' Bomb is not registered: it only keeps its
 /// target, which is all the board gives it.
-class TargetDouble : public Behaviour {
+class TargetDouble : public Behaviour, public AimedWeapon {
  public:
   Vec3 target{0.0f};
+  void AimAt(const Vec3& aim) override { target = aim; }
   static void Describe(ClassBuilder<TargetDouble>& c) { c.Field("target", &TargetDouble::target); }
 };
 
+/// The board's tests link the board and the physics its pieces are picked with, not the game.
 inline void RegisterBoardTestClasses() {
-  RegisterAllClasses();
+  RegisterPlatformClasses();
   RegisterPhysicsClasses();
   RegisterBoardClasses();
   if (!Registry::Get().Find("Bomb")) Registry::Get().Add<TargetDouble>("Bomb");
@@ -139,7 +143,7 @@ class BoardTest : public ::testing::Test {
   /// Loads the board and runs its first frame (start-up).
   void Load(const BoardLayout& layout, std::uint64_t seed = 1) {
     engine = std::make_unique<Engine>(seed);
-    scene = LoadLevel(*engine, BoardLevelText(layout));
+    scene = LoadLevel(*engine, BoardLevelText(layout), "test.json", RegisterBoardTestClasses);
     ASSERT_NE(scene, nullptr);
     // Real picking goes through the pieces' colliders; the cell picker stands in elsewhere.
     if (realPicking) InstallPhysics(*engine);

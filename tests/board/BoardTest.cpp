@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "BoardFixture.h"
-#include "tools/Runner.h"
 
 namespace bc::test {
 namespace {
@@ -494,10 +493,9 @@ TEST_F(BoardTest, ALevelWithoutPieceTemplatesOrWithAPieceOutsideTheGridIsRefused
   }
 }
 
-TEST_F(BoardTest, ThePlacedBoardSceneValidates) {
-  std::ostringstream out, err;
+// That the file also passes `barricade validate` is a test of the tools (tests/levels/SceneFilesTest.cpp).
+TEST_F(BoardTest, ThePlacedBoardSceneLoadsAndPlays) {
   const std::string file = std::string(BARRICADE_SOURCE_DIR) + "/tests/scenes/board_placed.json";
-  EXPECT_EQ(ValidateLevels({file}, "", out, err), 0) << err.str();
   std::vector<std::string> errors;
   LevelLoader loader;
   auto desc = loader.ParseFile(file, errors);

@@ -49,7 +49,8 @@ TEST(HordeDefaults, DeclaredButUnreadFieldsCanBeSetFromALevel) {
       { "name": "S", "components": [ { "type": "ZombieSpawner", "randomTargets": ["P0", "P1"], "target": "P0",
           "initRange": 1.5, "finalRange": 2.5, "WaitTime": 3, "noOfTRoops": 4 } ] },
       { "name": "Z", "components": [ { "type": "Zombies", "lookRadious": 6, "totalNoAnimations": 2 },
-                                     { "type": "RagdollChecking", "killCounted": true, "Root": "Z", "ragdollEffect": "Splat" } ] } ] })");
+                                     { "type": "RagdollChecking", "killCounted": true, "Root": "Z", "ragdollEffect": "Splat" } ] } ] })",
+    "test.json", RegisterHordeTestClasses);
   ASSERT_NE(scene, nullptr);
   const ZombieSpawner& s = *engine.FindOne<ZombieSpawner>();
   EXPECT_EQ(s.target.Get(), engine.FindObject("P0"));

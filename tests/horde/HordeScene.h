@@ -13,6 +13,7 @@
 #include "level/GameManager.h"
 #include "level/LevelClasses.h"
 #include "platform/Engine.h"
+#include "platform/PlatformClasses.h"
 #include "platform/navigation/NavigationClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 
@@ -33,8 +34,10 @@ struct RowName {
   }
 };
 
+/// The horde's tests link the horde and the level controller its spawners report to, not the
+/// weapons or the tools.
 inline void RegisterHordeTestClasses() {
-  RegisterAllClasses();
+  RegisterPlatformClasses();
   RegisterPhysicsClasses();
   RegisterNavigationClasses();
   RegisterBoardClasses();
@@ -49,7 +52,7 @@ class HordeScene : public ::testing::Test {
     RegisterHordeTestClasses();
     InstallPhysics(engine);
     InstallNavigation(engine);
-    scene = LoadLevel(engine, text);
+    scene = LoadLevel(engine, text, "test.json", RegisterHordeTestClasses);
     ASSERT_NE(scene, nullptr);
     counter = engine.CreateObject("Step Counter")->AddComponent<StepCounter>();
   }

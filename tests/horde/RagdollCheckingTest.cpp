@@ -130,7 +130,7 @@ TEST_F(ZombieDeath, ABareZombieWithoutAControllerStillDies) {
 
 TEST(ZombieDeathLevels, AZombieWithoutItsBodyRootOrDeathEffectIsRefusedAtLoad) {
   const auto errors = RefusalErrors(R"({ "templates": { "Z": { "components": [ { "type": "RagdollChecking" } ] } },
-                                       "objects": [] })");
+                                       "objects": [] })", "level.json", RegisterHordeTestClasses);
   EXPECT_THAT(errors, ::testing::ElementsAre(
                           "level.json: /templates/Z/RagdollChecking.Root: must be set: expected a path to an object",
                           "level.json: /templates/Z/RagdollChecking.ragdollEffect: must be set: expected a template name"));

@@ -4,8 +4,7 @@
 
 #include <limits>
 
-#include "TestSupport.h"
-#include "horde/HordeClasses.h"
+#include "HordeScene.h"
 #include "horde/WallHealth.h"
 #include "platform/Slider.h"
 #include "platform/TextLabel.h"
@@ -28,8 +27,7 @@ constexpr const char* kWallLevel = R"({
 class WallDisplays : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterHordeClasses();
-    scene = LoadLevel(engine, kWallLevel);
+    scene = LoadLevel(engine, kWallLevel, "test.json", RegisterHordeTestClasses);
     ASSERT_NE(scene, nullptr);
     wall = engine.FindOne<WallHealth>();
     ASSERT_NE(wall, nullptr);
@@ -83,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Values, WallDisplaysFollow,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WallDisplaysUnset, AWallWithoutItsDisplaysIsRefusedAtLoad) {
-  const auto errors = RefusalErrors(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })");
+  const auto errors = RefusalErrors(R"({ "objects": [ { "name": "Wall", "components": [ { "type": "WallHealth" } ] } ] })",
+                                    "level.json", RegisterHordeTestClasses);
   EXPECT_THAT(errors, ::testing::ElementsAre(
                           "level.json: /objects/Wall/WallHealth.healthText: must be set: expected a path to an object carrying a TextLabel",
                           "level.json: /objects/Wall/WallHealth.healthText_TM: must be set: expected a path to an object carrying a TextLabel",

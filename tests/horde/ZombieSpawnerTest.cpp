@@ -346,7 +346,7 @@ class WallPoints : public ::testing::TestWithParam<WallPointCase> {};
 
 TEST_P(WallPoints, ASpawnerNeedsAWallPoint) {
   const WallPointCase c = GetParam();
-  const std::vector<std::string> errors = LevelErrors(SpawnerLevel(c.fields));
+  const std::vector<std::string> errors = LevelErrors(SpawnerLevel(c.fields), "level.json", RegisterHordeTestClasses);
   if (std::string(c.error).empty()) {
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     return;
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WallPointChecks, EachSpawnerOnAnObjectIsCheckedOnItsOwn) {
   const std::vector<std::string> errors = LevelErrors(R"({ "objects": [ { "name": "P0" },
     { "name": "Gate", "components": [ { "type": "ZombieSpawner", "randomTargets": ["P0"] },
-                                      { "type": "ZombieSpawner" } ] } ] })");
+                                      { "type": "ZombieSpawner" } ] } ] })", "level.json", RegisterHordeTestClasses);
   EXPECT_THAT(errors, ::testing::ElementsAre(
                           "level.json: /objects/Gate/ZombieSpawner[1].randomTargets: expected at least one wall point for "
                           "the zombies to walk to, got none"));

@@ -14,10 +14,23 @@
 #include "platform/Animator.h"
 #include "platform/Services.h"
 #include "platform/Slider.h"
+#include "platform/PlatformClasses.h"
 #include "platform/TextLabel.h"
 #include "platform/navigation/NavigationClasses.h"
+#include "platform/physics/PhysicsClasses.h"
 
 namespace bc::test {
+
+/// The level's tests link the level and what its scenes hold (board, horde, physics, navigation),
+/// not the weapons or the tools.
+inline void RegisterLevelTestClasses() {
+  RegisterPlatformClasses();
+  RegisterPhysicsClasses();
+  RegisterNavigationClasses();
+  RegisterBoardClasses();
+  RegisterHordeClasses();
+  RegisterLevelClasses();
+}
 
 class LevelFlow : public ::testing::Test {
  public:
@@ -25,12 +38,9 @@ class LevelFlow : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    RegisterAllClasses();
-    RegisterBoardClasses();
-    RegisterHordeClasses();
-    RegisterNavigationClasses();
-    RegisterLevelClasses();
-    InstallServices(engine);
+    RegisterLevelTestClasses();
+    InstallPhysics(engine);
+    InstallNavigation(engine);
     std::vector<FieldOverride> overrides;
     for (const std::string& text : Overrides()) {
       FieldOverride o;

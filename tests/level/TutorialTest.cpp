@@ -2,8 +2,7 @@
 // it in its default state.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "level/LevelClasses.h"
+#include "LevelFixture.h"
 #include "platform/Animator.h"
 
 namespace bc::test {
@@ -18,12 +17,11 @@ struct HandCase {
 class TutorialHand : public ::testing::TestWithParam<HandCase> {};
 
 TEST_P(TutorialHand, PlaysTheStateOfItsDirection) {
-  RegisterAllClasses();
-  RegisterLevelClasses();
   Engine engine;
   const auto scene = LoadLevel(engine, std::string(R"({ "objects": [ { "name": "Hand", "components": [
     { "type": "Animator", "states": ["Hand_idle", "Hand_up", "Hand_down", "Hand_left", "Hand_right"] },
-    { "type": "Tutorial", "animSate": )") + GetParam().animSate + R"( } ] } ] })");
+    { "type": "Tutorial", "animSate": )") + GetParam().animSate + R"( } ] } ] })",
+                               "test.json", RegisterLevelTestClasses);
   ASSERT_NE(scene, nullptr) << "animSate " << GetParam().animSate << " is refused";
   RunFrames(engine, 2);
   EXPECT_EQ(engine.FindObject("Hand")->GetComponent<Animator>()->CurrentState(), GetParam().state);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "WeaponScene.h"
+#include "horde/LevelProgress.h"
 #include "horde/RagdollChecking.h"
-#include "level/GameManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "weapons/Bullet.h"
@@ -33,13 +34,28 @@ constexpr const char* kScene = R"({
   "objects": []
 })";
 
+/// The running level as the weapons see it: it only keeps whether the kill window is open, so
+/// the weapons' tests need no level controller.
+class KillWindow : public Component, public LevelProgress {
+ public:
+  bool killStart = false;
+  void OnCreate() override { LevelProgress::SetRunning(*this, *this); }
+  void WaveStarting(std::int32_t) override {}
+  void WaveOut(std::int32_t) override {}
+  void WaveCompleted() override {}
+  bool WaveReleased() const override { return false; }
+  void TakeRelease() override {}
+  void CountKill() override {}
+  void OpenKillWindow() override { killStart = true; }
+};
+
 class Weapons : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallServices(engine);
-    scene = LoadLevel(engine, kScene);
+    InstallPhysics(engine);
+    scene = LoadLevel(engine, kScene, "test.json", RegisterWeaponTestClasses);
     ASSERT_NE(scene, nullptr);
-    controller = engine.CreateObject("Controller")->AddComponent<GameManager>();
+    controller = engine.CreateObject("Controller")->AddComponent<KillWindow>();
   }
   SceneObject* Put(const char* templ, const Vec3& at) {
     return engine.Clone(*scene->FindTemplate(templ), at, kIdentity);
@@ -48,7 +64,7 @@ class Weapons : public ::testing::Test {
 
   std::unique_ptr<SceneDesc> scene;
   Engine engine;
-  GameManager* controller = nullptr;
+  KillWindow* controller = nullptr;
 };
 
 TEST_F(Weapons, ABlastKnocksDownEveryZombieInsideItsRadiusAndOpensAKillWindow) {

@@ -43,7 +43,7 @@ class WeaponMeetsZombie : public ::testing::Test {
     RegisterWeaponClasses();
     Registry::Get().Add<TouchRecorder>("TouchRecorder");
     InstallPhysics(engine);
-    scene = LoadLevel(engine, kLevel);
+    scene = LoadLevel(engine, kLevel, "test.json", RegisterWeaponTestClasses);
     ASSERT_NE(scene, nullptr);
     engine.AddObserver(&watcher);
   }

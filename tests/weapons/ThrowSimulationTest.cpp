@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TestSupport.h"
+#include "WeaponScene.h"
 #include "weapons/ThrowSimulation.h"
 #include "weapons/WeaponClasses.h"
 
@@ -28,7 +29,7 @@ class Thrower : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterWeaponClasses();
-    scene = LoadLevel(engine, kThrowLevel);
+    scene = LoadLevel(engine, kThrowLevel, "test.json", RegisterWeaponTestClasses);
     ASSERT_NE(scene, nullptr);
     thrower = engine.FindObject("Thrower");
     goal = engine.FindObject("Goal");

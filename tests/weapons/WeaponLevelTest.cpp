@@ -4,6 +4,7 @@
 
 #include "CaseName.h"
 #include "TestSupport.h"
+#include "WeaponScene.h"
 #include "weapons/Bomb.h"
 #include "weapons/ThrowSimulation.h"
 #include "weapons/WeaponClasses.h"
@@ -39,7 +40,8 @@ TEST(WeaponFields, DeclaredButUnreadFieldsCanBeSetFromALevel) {
   Engine engine;
   auto scene = LoadLevel(engine, R"({ "objects": [ { "name": "W", "components": [ { "type": "Bomb",
       "LaunchAngle": 30, "speed": 4, "randomAimCircle": 3, "TimeDelay_Tail": 0.5, "hitForce": 250,
-      "blastRadius": 2.5, "initialRotation": [0, 90, 0], "targetXZPos": [1, 0, 2] } ] } ] })");
+      "blastRadius": 2.5, "initialRotation": [0, 90, 0], "targetXZPos": [1, 0, 2] } ] } ] })",
+                          "test.json", RegisterWeaponTestClasses);
   ASSERT_NE(scene, nullptr);
   const Bomb* bomb = engine.FindOne<Bomb>();
   ASSERT_NE(bomb, nullptr);
@@ -63,7 +65,7 @@ TEST_P(RefusedAtLoad, NamesThePlaceAndTheRange) {
   RegisterWeaponClasses();
   const RefusedCase c = GetParam();
   const auto errors = RefusalErrors(std::string(R"({ "objects": [ { "name": "Goal" } ], "templates": { "W": {
-      "components": [ )") + c.component + " ] } } }");
+      "components": [ )") + c.component + " ] } } }", "level.json", RegisterWeaponTestClasses);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr(std::string("level.json: /templates/W/") + c.place));
   EXPECT_THAT(errors[0], HasSubstr(c.what));
@@ -90,7 +92,8 @@ TEST(AcceptedAtLoad, AnglesInsideTheRange) {
   auto scene = ParseLevel(R"({ "objects": [ { "name": "Goal" },
       { "name": "A", "components": [ { "type": "Bomb", "firingAngle": 1 } ] },
       { "name": "B", "components": [ { "type": "Bomb", "firingAngle": 89 } ] },
-      { "name": "C", "components": [ { "type": "ThrowSimulation", "Target": "Goal", "firingAngle": 60 } ] } ] })");
+      { "name": "C", "components": [ { "type": "ThrowSimulation", "Target": "Goal", "firingAngle": 60 } ] } ] })",
+                          "test.json", RegisterWeaponTestClasses);
   EXPECT_NE(scene, nullptr);
 }
 

@@ -6,10 +6,26 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "board/BoardClasses.h"
+#include "horde/HordeClasses.h"
+#include "platform/PlatformClasses.h"
+#include "platform/navigation/NavigationClasses.h"
+#include "platform/physics/PhysicsClasses.h"
 #include "weapons/Bomb.h"
 #include "weapons/WeaponClasses.h"
 
 namespace bc::test {
+
+/// The weapons' tests link the weapons and what they hit (the horde, the physics), not the level
+/// or the tools.
+inline void RegisterWeaponTestClasses() {
+  RegisterPlatformClasses();
+  RegisterPhysicsClasses();
+  RegisterNavigationClasses();
+  RegisterBoardClasses();
+  RegisterHordeClasses();
+  RegisterWeaponClasses();
+}
 
 inline constexpr const char* kWeaponLevel = R"({
   "name": "Weapons",
@@ -55,8 +71,7 @@ class Watcher : public EngineObserver {
 class WeaponScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterWeaponClasses();
-    scene = LoadLevel(engine, kWeaponLevel);
+    scene = LoadLevel(engine, kWeaponLevel, "test.json", RegisterWeaponTestClasses);
     ASSERT_NE(scene, nullptr);
     engine.AddObserver(&watcher);
   }
