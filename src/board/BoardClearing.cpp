@@ -10,6 +10,7 @@
 #include "board/Dot.h"
 #include "board/FindMatches.h"
 #include "board/WeaponKinds.h"
+#include "platform/Contract.h"
 #include "platform/Engine.h"
 
 namespace bc {
@@ -102,6 +103,9 @@ void Board::AimWeapon(SceneObject& weapon, const Vec3& target) {
       aimed->AimAt(target);
       return;
     }
+  BC_EXPECT(false, "the weapon \"" + weapon.Name() + "\" (tag \"" + weapon.Tag() +
+                       "\") was launched with no target: its kind is thrown at the cell's target point, but it "
+                       "carries no component that takes one (an AimedWeapon, such as Bomb)");
 }
 
 }  // namespace bc

@@ -112,8 +112,8 @@ class GameManager : public Behaviour, public LevelProgress {
   void OnAfterFrame() override;
 
   // What the spawners, the zombies and the blasts report (LevelProgress).
-  void WaveStarting(std::int32_t wave) override { current_Wave_Iterations_Starting = wave; }
-  void WaveOut(std::int32_t wave) override { current_Wave_Iterations = wave; }
+  void WaveStarting(std::int32_t wave) override;
+  void WaveOut(std::int32_t wave) override;
   void WaveCompleted() override;
   bool WaveReleased() const override { return spawnReady; }
   void TakeRelease() override { spawnReady = false; }
@@ -135,6 +135,8 @@ class GameManager : public Behaviour, public LevelProgress {
   static void Describe(ClassBuilder<GameManager>& c);
 
  private:
+  /// A broken contract when a spawner reports a wave this level does not have.
+  void ExpectWaveOfThisLevel(std::int32_t wave, const char* what) const;
   // Per-frame steps, in order.
   void TakeZombieCensus();
   void RunCountdown(float dt);

@@ -7,6 +7,7 @@
 #include "level/GameManager.h"
 #include "level/GameManagerParts.h"
 #include "platform/Animator.h"
+#include "platform/Contract.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Slider.h"
@@ -245,6 +246,25 @@ TemplateRef GameManager::BadgeFor(int kills) const {
 }
 
 // ---- Small helpers -------------------------------------------------------------------------
+
+void GameManager::WaveStarting(std::int32_t wave) {
+  ExpectWaveOfThisLevel(wave, "began");
+  current_Wave_Iterations_Starting = wave;
+}
+
+void GameManager::WaveOut(std::int32_t wave) {
+  ExpectWaveOfThisLevel(wave, "sent out");
+  current_Wave_Iterations = wave;
+}
+
+// The spawners count their waves from 1 to the MaxWave this controller gives them at its start;
+// a wave past the last would never end the level, whose win waits for the last wave out.
+void GameManager::ExpectWaveOfThisLevel(std::int32_t wave, const char* what) const {
+  BC_EXPECT(wave >= 1 && wave <= MaxWave_Iterations,
+            "a spawner " + std::string(what) + " wave " + std::to_string(wave) + " of a level of " +
+                std::to_string(MaxWave_Iterations) +
+                " waves: spawners count waves from 1 up to the MaxWave the level's controller sets");
+}
 
 void GameManager::WaveCompleted() {
   for (std::size_t k = 0; k < tickIcons.size(); ++k)
