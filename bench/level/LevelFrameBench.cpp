@@ -6,6 +6,11 @@
 // ours. Goals: 200 zombies within 1.67 ms at p99 (a tenth of a 60 fps frame), 1,000 within 8 ms,
 // 2,000 within 16 ms, growing no faster than the horde, our own code at most a quarter of a
 // 1,000-zombie frame.
+//
+// BM_HordeLook plays the same level untimed to see how the horde looks, which the crowd's
+// settings decide: walking zombies overlapping one another per frame and the median time from a
+// zombie's spawn to its first blow on the wall. Both are exact for a build (fixed seeds), so a
+// change of the crowd shows as a change of these figures.
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
@@ -14,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "platform/Engine.h"
 #include "platform/LevelLoader.h"
 #include "platform/LibraryTime.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/navigation/Navigation.h"
 #include "weapons/Bomb.h"
 
@@ -165,6 +172,131 @@ BENCHMARK(BM_LevelFrame)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrame)->Arg(2000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+
+/// The last level as the game plays it, with bigger waves, the wall kept standing and no bot:
+/// each zombie is taken away a few seconds after its first blow (as the bot's weapons would),
+/// so the horde keeps streaming from the spawn discs to the wall.
+class HordeLook {
+ public:
+  static constexpr double kSeconds = 60.0;      // game time per seed
+  static constexpr double kKilledAfter = 3.0;   // seconds of beating on the wall
+  static constexpr float kOverlap = 0.8f;       // of the two radii's sum
+
+  explicit HordeLook(std::uint64_t seed) : engine_(seed) {}
+
+  bool Load(int troopsPerSpawner) {
+    RegisterAllClasses();
+    std::vector<std::string> errors;
+    LevelLoader loader;
+    scene_ = loader.ParseFile(std::string(BARRICADE_SOURCE_DIR) + "/levels/level3.json", errors);
+    if (!scene_) return false;
+    InstallServices(engine_);
+    engine_.LoadSceneDesc(*scene_, 0, "Level3");
+    const int spawners = static_cast<int>(engine_.FindAll<ZombieSpawner>().size());
+    if (auto* nav = engine_.FindSystem<Navigation>(); nav && nav->Settings().maxAgents < spawners * troopsPerSpawner + 64) {
+      NavSettings wider = nav->Settings();
+      wider.maxAgents = spawners * troopsPerSpawner + 64;
+      if (!nav->Rebuild(wider)) return false;
+    }
+    for (ZombieSpawner* s : engine_.FindAll<ZombieSpawner>()) s->noOfTRoops = troopsPerSpawner;
+    return spawners > 0;
+  }
+
+  void Play() {
+    while (engine_.Now() < kSeconds) {
+      if (WallHealth* wall = engine_.FindOne<WallHealth>()) wall->Health = 1e9f;
+      engine_.Frame(kFrame);
+      Look();
+    }
+  }
+
+  double overlappingPairs = 0.0;  // summed over frames
+  long long frames = 0;
+  std::vector<double> toWall;     // seconds from spawn to the first blow, one per zombie
+
+ private:
+  struct Seen {
+    double spawned = 0.0;
+    double firstBlow = -1.0;
+  };
+
+  void Look() {
+    const double now = engine_.Now();
+    std::vector<Zombies*> zombies = engine_.FindAll<Zombies>();
+    std::unordered_map<Zombies*, Seen> still;
+    std::vector<const Zombies*> walking;
+    for (Zombies* z : zombies) {
+      auto [it, fresh] = seen_.try_emplace(z, Seen{now, -1.0});
+      Seen& s = it->second;
+      if (z->attack && s.firstBlow < 0.0) {
+        s.firstBlow = now;
+        toWall.push_back(now - s.spawned);
+      }
+      if (s.firstBlow >= 0.0 && now - s.firstBlow >= kKilledAfter) {
+        engine_.Destroy(z->Object());
+        continue;
+      }
+      still.emplace(z, s);
+      const NavAgent* agent = z->agent.Get();
+      if (!z->attack && agent && agent->IsOnNavMesh()) walking.push_back(z);
+    }
+    seen_ = std::move(still);
+    overlappingPairs += static_cast<double>(Overlaps(walking));
+    ++frames;
+  }
+
+  static std::size_t Overlaps(const std::vector<const Zombies*>& walking) {
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < walking.size(); ++i) {
+      const Vec3 a = walking[i]->GetTransform().Position();
+      const float ra = walking[i]->agent->radius;
+      for (std::size_t j = i + 1; j < walking.size(); ++j) {
+        const Vec3 b = walking[j]->GetTransform().Position();
+        const float reach = kOverlap * (ra + walking[j]->agent->radius);
+        const float dx = a.x - b.x, dz = a.z - b.z;
+        if (dx * dx + dz * dz < reach * reach) ++pairs;
+      }
+    }
+    return pairs;
+  }
+
+  std::unique_ptr<SceneDesc> scene_;
+  Engine engine_;
+  std::unordered_map<Zombies*, Seen> seen_;
+};
+
+/// Untimed: the horde's look over a few seeds. Counters: overlap_pairs (walking zombies closer
+/// than 0.8 of their radii's sum, per frame), to_wall_median_s, and how many zombies reached it.
+void BM_HordeLook(benchmark::State& state) {
+  const int troops = static_cast<int>(state.range(0));
+  double pairs = 0.0;
+  long long frames = 0;
+  std::vector<double> toWall;
+  for (auto _ : state) {
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+      HordeLook look(seed);
+      if (!look.Load(troops)) {
+        benchFailed = true;
+        state.SkipWithError("levels/level3.json did not load");
+        return;
+      }
+      look.Play();
+      pairs += look.overlappingPairs;
+      frames += look.frames;
+      toWall.insert(toWall.end(), look.toWall.begin(), look.toWall.end());
+    }
+  }
+  if (toWall.empty()) {
+    benchFailed = true;
+    state.SkipWithError("no zombie reached the wall");
+    return;
+  }
+  state.counters["overlap_pairs"] = pairs / static_cast<double>(frames);
+  state.counters["to_wall_median_s"] = Percentile(toWall, 0.50);
+  state.counters["reached_wall"] = static_cast<double>(toWall.size()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HordeLook)->Arg(10)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace bc

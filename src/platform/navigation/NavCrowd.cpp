@@ -48,13 +48,16 @@ dtCrowdAgentParams ParamsOf(const NavAgent& a) {
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // A halted agent (a zombie beating on the wall) has a top speed of 0, so every velocity the
+  // avoidance could sample for it is 0: skipping the sampling moves nothing and saves its cost.
+  if (a.isStopped) p.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   return p;
 }
 
 bool SameMotion(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
   return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-         a.maxSpeed == b.maxSpeed;
+         a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
 }
 
 }  // namespace
@@ -67,13 +70,22 @@ NavCrowd::NavCrowd(dtNavMesh& mesh, const NavSettings& settings, LogLine log)
   ok_ = crowd_ && crowd_->init(settings_.maxAgents, maxAgentRadius, &mesh);
   if (!ok_) return;
   crowd_->getEditableFilter(0)->setIncludeFlags(NavMeshBuilder::kWalkFlag);
-  // Adaptive sampling of medium quality: good enough steering for a horde at a fair cost.
+  SampleFinely(true);
+}
+
+// Adaptive sampling of medium quality, two levels deep (22 velocities tried per agent and update),
+// while the crowd is small; in a horde one level deep (11), the second level costing a tenth of
+// a thousand-zombie frame. A lone walker needs the finer sampling to creep up to the mesh's edge;
+// in a horde the others stop it first, and neither how often walking zombies overlap nor how long
+// they take to the wall changes by more than 9 % (bench/level, BM_HordeLook).
+void NavCrowd::SampleFinely(bool finely) {
   dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
   avoid.velBias = 0.5f;
   avoid.adaptiveDivs = 5;
   avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 2;
+  avoid.adaptiveDepth = finely ? 2 : 1;
   crowd_->setObstacleAvoidanceParams(0, &avoid);
+  finely_ = finely;
 }
 
 NavCrowd::~NavCrowd() = default;
@@ -131,12 +143,15 @@ const dtCrowdAgent* NavCrowd::AgentAt(int slot) const {
 
 void NavCrowd::Step(float dt, const std::vector<NavAgent*>& members) {
   if (dt <= 0.0f) return;
+  int inCrowd = 0;
   for (NavAgent* a : members) {
     if (a->slot_ < 0) continue;
+    ++inCrowd;
     ApplyParameters(*a);
     ApplyHalt(*a);
     if (a->requestPending_) RequestPath(*a);
   }
+  if (const bool finely = inCrowd < kHorde; finely != finely_) SampleFinely(finely);
   {
     LibraryTime::Scope inDetour(LibraryTime::detour);
     crowd_->update(dt, nullptr);

@@ -26,6 +26,10 @@ class NavCrowd {
   NavCrowd(const NavCrowd&) = delete;
   NavCrowd& operator=(const NavCrowd&) = delete;
 
+  /// From this many agents on the crowd is a horde and its avoidance samples coarsely. The
+  /// shipped levels never hold half as many; the thousand-zombie scene and the benches do.
+  static constexpr int kHorde = 64;
+
   /// False when the crowd could not be set up on the mesh.
   bool Ok() const { return ok_; }
 
@@ -53,6 +57,7 @@ class NavCrowd {
   static bool Stalled(NavAgent& agent, float remaining, float dt);
   void MoveObject(NavAgent& agent, float dt);
   void Halt(int slot);
+  void SampleFinely(bool finely);
 
   NavSettings settings_;
   LogLine log_;
@@ -61,6 +66,7 @@ class NavCrowd {
   };
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   bool ok_ = false;
+  bool finely_ = true;  // the avoidance's sampling depth (see SampleFinely)
 };
 
 }  // namespace bc

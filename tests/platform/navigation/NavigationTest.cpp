@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "platform/PlatformClasses.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavigationClasses.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/navigation/NavMeshBuilder.h"
@@ -326,21 +327,47 @@ TEST_F(Navigation_, GroundTooSmallForTheAgentRadiusLogsTheFailedBuildAtLoad) {
   EXPECT_FALSE(a.IsOnNavMesh());
 }
 
-TEST_F(Navigation_, ADestinationOutOfReachIsWalkedAsNearAsPossible) {
-  Load(R"({ "objects": [
+/// Two 10 x 10 grounds 10 m apart with agent A in the middle of the western one, and `others`.
+std::string TwoGrounds(const std::string& others = "") {
+  return R"({ "objects": [
     { "name": "West", "position": [-10, 0, 0], "components": [ { "type": "NavSurface", "size": [10, 0.2, 10], "center": [0, -0.1, 0] } ] },
     { "name": "East", "position": [10, 0, 0], "components": [ { "type": "NavSurface", "size": [10, 0.2, 10], "center": [0, -0.1, 0] } ] },
-    { "name": "A", "position": [-10, 0, 0], "components": [ { "type": "NavAgent" } ] } ] })");
-  NavAgent& a = Agent("A");
+    { "name": "A", "position": [-10, 0, 0], "components": [ { "type": "NavAgent" } ] })" +
+         (others.empty() ? "" : "," + others) + "] }";
+}
+
+/// A, sent to the eastern ground it cannot reach, ends at the east edge of its own.
+void ExpectWalkedToTheEdge(Engine& engine, NavAgent& a) {
   for (int i = 0; i < 60 * 5; ++i) {
     a.SetDestination(Vec3(10, 0, 0));
     engine.Frame(kFrame60);
   }
-  EXPECT_NEAR(Pos(a).x, -5.5f, 0.6f) << "at the east edge of its own ground";
-  EXPECT_NEAR(Pos(a).z, 0.0f, 0.3f);
+  EXPECT_NEAR(a.GetTransform().Position().x, -5.5f, 0.6f) << "at the east edge of its own ground";
+  EXPECT_NEAR(a.GetTransform().Position().z, 0.0f, 0.3f);
   EXPECT_FALSE(a.HasPath());
   EXPECT_EQ(glm::length(a.Velocity()), 0.0f);
   EXPECT_LE(a.RemainingDistance(), 2.0f * a.radius + 0.05f) << "measured to where its path ended, not to the destination";
+}
+
+TEST_F(Navigation_, ADestinationOutOfReachIsWalkedAsNearAsPossible) {
+  Load(TwoGrounds());
+  ExpectWalkedToTheEdge(engine, Agent("A"));
+}
+
+// A horde's coarser avoidance stops a lone walker short of the edge; once the horde has left the
+// crowd, the walker's avoidance is as fine as before it came.
+TEST_F(Navigation_, ALoneWalkerAfterAHordeWalksAsNearAsBefore) {
+  std::string horde;
+  for (int i = 0; i < NavCrowd::kHorde; ++i)
+    horde += (i ? "," : "") + AgentAt("H" + std::to_string(i), 6.5f + static_cast<float>(i % 8), -3.5f + static_cast<float>(i / 8));
+  Load(TwoGrounds(horde));
+  RunFrames(engine, 10);
+  for (int i = 0; i < NavCrowd::kHorde; ++i) {
+    ASSERT_TRUE(Agent("H" + std::to_string(i)).IsOnNavMesh());
+    engine.Destroy(engine.FindObject("H" + std::to_string(i)));
+  }
+  RunFrames(engine, 2);
+  ExpectWalkedToTheEdge(engine, Agent("A"));
 }
 
 TEST_F(Navigation_, ADestinationFarFromTheMeshIsLoggedAndTheAgentStays) {
