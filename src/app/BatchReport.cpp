@@ -448,12 +448,14 @@ bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, cons
   fs::create_directories(dir, ec);
   std::ofstream runs(fs::path(dir) / "runs.csv");
   std::ofstream sampled(fs::path(dir) / "samples.csv");
-  if (!runs || !sampled) {
+  std::ofstream waves(fs::path(dir) / "waves.csv");
+  if (!runs || !sampled || !waves) {
     err << dir << ": cannot write the report there\n";
     return false;
   }
   WriteRowsCsv(rows, runs);
   WriteSamplesCsv(samples, sampled);
+  WriteWavesCsv(rows, waves);
   const std::vector<std::string> made = plots ? DrawPlots(dir, rows, samples, err) : std::vector<std::string>{};
   std::ofstream summary(fs::path(dir) / "summary.md");
   summary << SummaryMarkdown(rows, made, notes);

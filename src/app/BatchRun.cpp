@@ -339,6 +339,7 @@ BatchRow RowOf(const PlannedRun& run, const BatchResult& r) {
   row.shuffles = r.shuffles;
   row.swipes = r.swipes;
   row.frames = r.frames;
+  row.waveStats = r.waveStats;
   return row;
 }
 
@@ -407,13 +408,15 @@ class Progress {
 bool CanonicalRows(std::vector<BatchRow>& rows, std::vector<WallSample>& samples, std::ostream& err) {
   SortRows(rows);
   SortSamples(samples);
-  std::stringstream rowsCsv, samplesCsv;
+  std::stringstream rowsCsv, samplesCsv, wavesCsv;
   WriteRowsCsv(rows, rowsCsv);
   WriteSamplesCsv(samples, samplesCsv);
+  WriteWavesCsv(rows, wavesCsv);
   rows.clear();
   samples.clear();
   std::string error;
-  if (!ReadRowsCsv(rowsCsv, "runs.csv", rows, error) || !ReadSamplesCsv(samplesCsv, "samples.csv", samples, error)) {
+  if (!ReadRowsCsv(rowsCsv, "runs.csv", rows, error) || !ReadSamplesCsv(samplesCsv, "samples.csv", samples, error) ||
+      !ReadWavesCsv(wavesCsv, "waves.csv", rows, error)) {
     err << "batch: " << error << "\n";
     return false;
   }
@@ -477,6 +480,9 @@ bool ReadMergeInputs(const std::vector<std::string>& dirs, std::vector<MergeInpu
     std::ifstream runsIn(runsFile);
     if (!runsIn) return err << runsFile << ": cannot read it (is " << dir << " a batch's --out folder?)\n", false;
     if (!ReadRowsCsv(runsIn, runsFile, in.rows, error)) return err << error << "\n", false;
+    const std::string wavesFile = (fs::path(dir) / "waves.csv").string();
+    std::ifstream wavesIn(wavesFile);
+    if (wavesIn && !ReadWavesCsv(wavesIn, wavesFile, in.rows, error)) return err << error << "\n", false;
     std::ifstream planIn(planFile);
     if (!planIn)
       return err << planFile << ": cannot read it; without it the merge cannot tell which runs " << dir
