@@ -33,9 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Runs with the wall sampled per level and variant: the first seeds of the range.
-constexpr std::size_t kSampledRuns = 5;
-
 struct PlannedLevel {
   std::string name;     ///< the CSV's level: the scene's name, or the file given
   int index = -1;       ///< build index, or -1 for a file of its own
@@ -310,7 +307,7 @@ std::vector<PlannedRun> PlanRuns(const BatchOptions& o, const Plan& plan) {
         run.job.seed = plan.seeds[k];
         run.job.maxTime = o.maxTime;
         run.job.overrides = variant.overrides;
-        run.job.sampleWall = k < kSampledRuns;
+        run.job.sampleWall = true;  // the report keeps a few won and lost runs' samples (PickSampledRuns)
         run.command = ReplayCommand(o, level, variant, plan.seeds[k]);
         runs.push_back(std::move(run));
       }
@@ -557,6 +554,7 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   if (!CanonicalRows(rows, samples, err)) return 2;
+  samples = PickSampledRuns(rows, std::move(samples));
   ShardPlan shardPlan = ShardPlanOf(*plan, o.maxTime, runs.size(), rows.size());
   if (!pool.Stopped()) return Report(rows, samples, o.out, o.plots, out, err, {}, shardPlan);
   const int signal = StopSignal();
@@ -583,6 +581,7 @@ int MergeBatches(const std::vector<std::string>& dirs, const std::string& outDir
   if (!MergeRows(std::move(rows), merged, error)) return err << "batch merge: " << error << "\n", 2;
   samples = MergeSamples(std::move(samples));
   if (!CanonicalRows(merged, samples, err)) return 2;
+  samples = PickSampledRuns(merged, std::move(samples));
   err << "batch merge: " << merged.size() << " runs from " << dirs.size() << " folder(s)\n";
   const ReportNotes notes{CoverageNotices(coverage), coverage.missing};
   for (const std::string& notice : notes.notices) err << "batch merge: " << notice << "\n";

@@ -1,5 +1,6 @@
 #include "app/BatchWorker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -27,7 +28,9 @@ class WallSampler : public EngineObserver {
   void OnFrameEnd(Engine& engine) override {
     if (engine.Now() + 1e-9 < next_) return;
     next_ += kWallSampleEvery;
-    if (const WallHealth* wall = engine.FindOne<WallHealth>(true)) out_.emplace_back(engine.Now(), wall->Health);
+    // The last blow may leave the health a little below 0; a fallen wall has 0 left.
+    if (const WallHealth* wall = engine.FindOne<WallHealth>(true))
+      out_.emplace_back(engine.Now(), std::max(0.0f, wall->Health));
   }
 
  private:
@@ -163,7 +166,7 @@ bool DecodeResult(const std::string& line, BatchResult& r, std::string& error) {
     r.swipes = j.at("swipes").get<int>();
     r.wallClock = j.at("wallClock").get<double>();
     r.wallSamples = j.at("samples").get<std::vector<std::pair<double, float>>>();
-    r.waveStats = WavesFromJson(j.at("waveStats"));
+    r.waveStats = WavesFromJson(j.value("waveStats", json::array()));
     return true;
   } catch (const json::exception& e) {
     error = std::string("bad result line: ") + e.what();
