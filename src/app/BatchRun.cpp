@@ -50,6 +50,7 @@ struct Plan {
   std::vector<Variant> variants;
   std::vector<std::uint64_t> seeds;
   std::size_t shardIndex = 0, shardCount = 1;  // shard K/N: indices K - 1 and N
+  std::map<std::string, std::string> sweptAs;  ///< an override a sweep made -> "--sweep ... (the value V)"
 };
 
 /// A planned run and how its row is labelled.
@@ -153,23 +154,26 @@ bool PlanLevels(const BatchOptions& o, Plan& plan, std::ostream& err) {
 bool PlanVariants(const BatchOptions& o, Plan& plan, std::ostream& err) {
   bool ok = true;
   std::set<std::string> fields;
-  const auto check = [&](const std::string& text) {
+  // `shownAs` names the option as given: a bad value of a sweep is the sweep's.
+  const auto check = [&](const std::string& text, const std::string& shownAs) {
     FieldOverride parsed;
     std::string error;
     if (!ParseOverride(text, parsed, error)) {
+      const std::string asSet = "--set " + text;
+      if (error.starts_with(asSet)) error.replace(0, asSet.size(), shownAs);
       err << error << "\n";
       ok = false;
     }
     return parsed;
   };
   const auto once = [&](const FieldOverride& f, const std::string& option) {
-    if (f.className.empty() || fields.insert(f.className + "." + f.field).second) return;
-    err << option << ": " << f.className << "." << f.field << " is given twice\n";
+    if (f.className.empty() || fields.insert(f.Target()).second) return;
+    err << option << ": " << f.Target() << " is given twice\n";
     ok = false;
   };
   std::vector<std::string> fixed;
   for (const std::string& s : o.sets) {
-    once(check(s), "--set " + s);
+    once(check(s, "--set " + s), "--set " + s);
     fixed.push_back(s);
   }
   std::vector<std::vector<std::string>> axes;
@@ -183,7 +187,9 @@ bool PlanVariants(const BatchOptions& o, Plan& plan, std::ostream& err) {
     std::vector<std::string> axis;
     for (const std::string& value : SplitSweepValues(sweep.substr(eq + 1))) {
       const std::string one = sweep.substr(0, eq + 1) + value;
-      check(one);
+      const std::string shownAs = "--sweep " + sweep + " (the value " + value + ")";
+      check(one, shownAs);
+      plan.sweptAs[one] = shownAs;
       if (std::find(axis.begin(), axis.end(), one) == axis.end()) axis.push_back(one);
     }
     FieldOverride f;
@@ -232,7 +238,13 @@ bool CheckLevelsTakeVariants(const Plan& plan, const std::string& levelsDir, std
       loader.SetLoadCheck(LevelLoadCheck(err));
       std::vector<std::string> errors;
       if (loader.LoadFile(level.file, errors)) continue;
-      for (const std::string& e : errors) err << e << "\n";
+      for (std::string e : errors) {
+        // The loader names an override as --set; one a sweep made is named as the sweep.
+        for (const auto& [one, shownAs] : plan.sweptAs)
+          if (const std::size_t at = e.find("--set " + one); at != std::string::npos && !shownAs.empty())
+            e.replace(at, 6 + one.size(), shownAs);
+        err << e << "\n";
+      }
       ok = false;
     }
   return ok;
