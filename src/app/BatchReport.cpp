@@ -262,19 +262,31 @@ void LossTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   md << "\n";
 }
 
+/// The run's command as one for the window, where the same bot plays the same game to watch:
+/// "barricade play ... --bot" without the headless run's --until-end and --max-time.
+std::string WindowCommand(const std::string& run) {
+  std::string play = run;
+  if (play.starts_with("barricade run ")) play.replace(0, 14, "barricade play ");
+  if (const std::size_t at = play.find(" --until-end"); at != std::string::npos) play.erase(at, 12);
+  if (const std::size_t at = play.find(" --max-time "); at != std::string::npos)
+    play.erase(at, play.find(' ', at + 12) == std::string::npos ? std::string::npos : play.find(' ', at + 12) - at);
+  return play;
+}
+
 void ReplayTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   md << "## Runs to replay\n\n"
      << "The best, median and worst run of each variant, ranked by outcome, waves beaten, wall health left\n"
-     << "and game time.\n\n"
-     << "| Level | Variant | Run | Outcome | Game time (s) | Wall health | Command |\n"
-     << "|---|---|---|---|---:|---:|---|\n";
+     << "and game time. The first command plays it again headless, the second lets you watch it in the\n"
+     << "window.\n\n"
+     << "| Level | Variant | Run | Outcome | Game time (s) | Wall health | Command | Watch it |\n"
+     << "|---|---|---|---|---:|---:|---|---|\n";
   for (const VariantStats& s : stats) {
     const std::pair<const char*, const BatchRow*> picks[] = {{"best", s.best}, {"median", s.median}, {"worst", s.worst}};
     for (const auto& [which, r] : picks) {
       if (!r) continue;
       md << "| " << Cell(s.level) << " | " << Cell(s.variant) << " | " << which << " | "
          << BatchOutcomeName(r->outcome) << " | " << Fixed(r->gameTime, 2) << " | " << Fixed(r->wallHealth, 2)
-         << " | " << Cell(Code(r->command)) << " |\n";
+         << " | " << Cell(Code(r->command)) << " | " << Cell(Code(WindowCommand(r->command))) << " |\n";
     }
   }
   md << "\n";

@@ -149,6 +149,7 @@ class WindowRun {
     if (!o_.scene.skipChecks) CheckEveryLoad(engine_, err_);
     engine_.GetLog().SetEcho(true);
     engine_.Loader().SetLevelsDir(o_.scene.levelsDir);
+    if (!UseOverrides()) return cli::kBadInput;
     engine_.SetSceneList(list);
     // Everything the level and the options can refuse is refused before a window or a sound opens.
     const SceneDesc* level = o_.title ? nullptr : ReadFirstLevel(engine_, list, start, err_);
@@ -183,6 +184,22 @@ class WindowRun {
     return 0;
   }
 
+  /// --set values (or a replay's) for every level the window loads, restarts included.
+  bool UseOverrides() {
+    std::vector<FieldOverride> overrides;
+    if (!ParseOverrides(o_.scene.overrides, overrides, err_)) return false;
+    engine_.Loader().SetOverrides(std::move(overrides));
+    return true;
+  }
+
+ public:
+  /// Plays a recording instead of the player's pointer, on the screen it was recorded on.
+  void PlayRecording(Replay replay) {
+    engine_.SetScreenSize(replay.screen.width, replay.screen.height);
+    feed_.replay = std::make_unique<ReplayPlayer>(std::move(replay));
+  }
+
+ private:
   /// The save, the screens around the level, and the sound (silent without an audio device).
   void StartShell(const SceneList& list) {
     if (const std::string notice = save_.TakeNotice(); !notice.empty()) err_ << notice << "\n";
@@ -638,13 +655,29 @@ class WindowRun {
 
 }  // namespace
 
+/// A replay's window: its game screen at this scale (720 × 1280 in a 540 × 960 window, as by default).
+constexpr double kReplayWindowScale = 0.75;
+
 int PlayInWindow(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.shotsDir.empty() && !(options.shotEvery > 0.0)) {
     err << "--shot-every must be above 0 seconds\n";
     return cli::kBadInput;
   }
+  // A replay names the level, seed, step and values; the window takes the shape of its screen.
+  PlayOptions o = options;
+  std::optional<Replay> replay;
+  if (!o.scene.replayFile.empty()) {
+    if (o.scene.bot || !o.inputFile.empty()) {
+      err << "--replay plays the recorded pointer; it takes no --bot or --input\n";
+      return cli::kBadInput;
+    }
+    if (!(replay = PrepareReplay(o.scene, err))) return cli::kBadInput;
+    o.width = std::max(64, static_cast<int>(std::lround(replay->screen.width * kReplayWindowScale)));
+    o.height = std::max(64, static_cast<int>(std::lround(replay->screen.height * kReplayWindowScale)));
+  }
   // The engine's objects go before the window's context does: the run object is freed first.
-  auto run = std::make_unique<WindowRun>(options, out, err);
+  auto run = std::make_unique<WindowRun>(o, out, err);
+  if (replay) run->PlayRecording(std::move(*replay));
   return run->Run();
 }
 
