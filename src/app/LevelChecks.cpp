@@ -486,6 +486,28 @@ SceneCheck LevelLoadCheck(std::ostream& warnings) {
 
 void CheckEveryLoad(Engine& engine, std::ostream& warnings) { engine.Loader().SetLoadCheck(LevelLoadCheck(warnings)); }
 
+namespace {
+
+/// "pitch 66° at 7.2 from the point it looks at (position [3.0, 6.6, 2.4], rotation [66, 0, 0])":
+/// what the camera would need, in the level file's terms.
+std::string PoseAdvice(const Camera& camera, Camera* movable, const Board& board) {
+  const auto now = CurrentPose(camera);
+  const auto pose = movable ? PassingPose(*movable, board, Dot::kSwipeThreshold) : std::nullopt;
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(1);
+  if (!now) return "; the camera looks above the horizon, so no pitch and distance to aim at can be worked out";
+  if (!pose)
+    return "; no pitch from 20° to 89° frames every cell with a one-cell drag that swaps: make the board smaller";
+  text << "; it passes at pitch " << pose->pitch << "° and distance " << pose->distance
+       << " to the point it looks at (now " << now->pitch << "° and " << now->distance << "): position ["
+       << pose->position.x << ", " << pose->position.y << ", " << pose->position.z << "], rotation ["
+       << pose->pitch << ", " << pose->heading + 0.0f << ", 0]";
+  return text.str();
+}
+
+}  // namespace
+
 std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   RegisterAllClasses();
   LevelFindings findings;
@@ -493,9 +515,19 @@ std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   Engine engine;  // the camera and the board's size are all it reads: no physics, no navigation
   engine.SetScreenSize(Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight);
   engine.LoadSceneDesc(scene, 0, scene.name);
-  const Camera* camera = Camera::Main(engine);
+  Camera* camera = Camera::Main(engine);
   if (!camera) return {};
   for (const Board* b : engine.FindAll<Board>(true)) {
+    const std::vector<std::string> hidden = CellsOutOfView(*camera, *b);
+    if (!hidden.empty()) {
+      std::ostringstream what;
+      what << "at " << Engine::kDefaultScreenWidth << " x " << Engine::kDefaultScreenHeight << " the main camera "
+           << camera->Object()->Path() << " leaves " << hidden.size() << " of the board's " << b->width * b->height
+           << " cells with their centre off the screen or within " << std::lround(kFramingMargin * 100)
+           << " % of its edge (" << hidden.front() << (hidden.size() > 1 ? " to " + hidden.back() : std::string())
+           << "): a finger cannot press them, nor can the bot" << PoseAdvice(*camera, camera, *b);
+      report.Warn(*b, "Board", "width", what.str());
+    }
     const CellReach reach = MeasureCellReach(*camera, *b, Dot::kSwipeThreshold);
     if (reach.Shortest() >= kComfortableCellReach) continue;
     std::ostringstream what;
@@ -505,7 +537,8 @@ std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
          << camera->Object()->Path() << " shows a cell " << std::min(reach.across, reach.along)
          << " swipe thresholds long " << (reach.across < reach.along ? "across" : "along")
          << " the board (at least " << kComfortableCellReach
-         << " lets a drag to the neighbour's centre swap): bring the camera closer or look down more steeply";
+         << " lets a drag to the neighbour's centre swap): bring the camera closer or look down more steeply"
+         << PoseAdvice(*camera, camera, *b);
     report.Warn(*b, "Board", "width", what.str());
   }
   return findings.warnings;
