@@ -172,6 +172,12 @@ class ReachProbe {
 
   explicit ReachProbe(Engine& engine) : engine_(engine) {}
 
+  /// The walkable ground nearest `point` (across, ignoring height); false when there is none.
+  bool NearestGround(const Vec3& point, Vec3& ground) const {
+    const auto* nav = engine_.FindSystem<Navigation>();
+    return nav && nav->NearestPoint(point, ground);
+  }
+
   /// False when the start is not on walkable ground.
   bool Walk(const Vec3& from, const Vec3& to, float& shortBy) {
     SceneObject* o = engine_.CreateObject("Reach Probe");
@@ -218,6 +224,22 @@ void CheckSpawner(const ZombieSpawner& s, ReachProbe& probe, Report& report) {
     const SceneObject* point = s.randomTargets[k].Get();
     if (!point) continue;  // the loader reports empty entries
     const Vec3 to = point->GetTransform().Position();
+    // A point off the navigation mesh is no walk's end: say that, not how far short a walk ends.
+    Vec3 ground;
+    const bool hasGround = probe.NearestGround(to, ground);
+    const float off = hasGround ? std::hypot(to.x - ground.x, to.z - ground.z) : 0.0f;
+    if (!hasGround || off > ReachProbe::kArrived) {
+      std::ostringstream where;
+      where.setf(std::ios::fixed);
+      where.precision(1);
+      if (hasGround) where << ": the nearest walkable ground is at " << Point(ground) << ", " << off << " m away";
+      else where << ": there is no walkable ground within " << NavSettings{}.searchExtent.x << " m of it";
+      report.Add(s, "ZombieSpawner", "randomTargets[" + std::to_string(k) + "]",
+                 "wall point " + point->Path() + " at " + Point(to) + " is off the navigation mesh" + where.str() +
+                     ", so no zombie can walk to it; a wall point stands on the walkable ground just in front of "
+                     "the wall (docs/levels.md)");
+      continue;
+    }
     for (std::size_t d = 0; d < disc.size(); ++d) {
       if (offMesh.count(d)) continue;
       float shortBy = 0.0f;
