@@ -20,6 +20,7 @@
 #include "level/GameManager.h"
 #include "platform/Button.h"
 #include "platform/TextLabel.h"
+#include "app/FileWatch.h"
 #include "app/PointerFeed.h"
 #include "app/RunReplay.h"
 #include "app/RunSummary.h"
@@ -181,7 +182,41 @@ class WindowRun {
       for (const auto& e : errors) err_ << e << "\n";
       return cli::kBadInput;
     }
+    if (o_.reload) levelFiles_.Watch(FileWatch::FilesOf(*level));
     return 0;
+  }
+
+  // ---- play --reload ----
+
+  /// The files of the level now loaded, to reload it when one changes.
+  void WatchLevel(int index) {
+    const SceneEntry* entry = scenes_.At(index);
+    std::vector<std::string> errors;
+    const SceneDesc* level = entry ? engine_.Loader().LoadFile(entry->file, errors) : nullptr;
+    if (o_.reload && level) levelFiles_.Watch(FileWatch::FilesOf(*level));
+  }
+
+  /// Every quarter second of real time: a changed level file (or template library) is read
+  /// anew and, if it reads without errors, its scene loaded in place of the running one.
+  void ReloadIfChanged() {
+    if (!o_.reload || realTime_ < nextReloadCheck_) return;
+    nextReloadCheck_ = realTime_ + 0.25;
+    if (!levelFiles_.Changed()) return;
+    const SceneEntry* entry = scenes_.At(engine_.ActiveSceneIndex());
+    if (!entry) return;
+    std::vector<std::string> errors;
+    const SceneDesc* fresh = engine_.Loader().Reload(entry->file, errors);
+    if (!fresh) {
+      reloadError_.clear();
+      for (std::size_t k = 0; k < errors.size() && k < 4; ++k) reloadError_ += errors[k] + "\n";
+      if (errors.size() > 4) reloadError_ += "and " + std::to_string(errors.size() - 4) + " more\n";
+      err_ << "barricade: " << entry->file << " changed but cannot be read; the scene read before plays on:\n";
+      for (const auto& e : errors) err_ << e << "\n";
+      return;
+    }
+    reloadError_.clear();
+    err_ << "barricade: " << entry->file << " changed; reloaded\n";
+    Do(ShellAction{ShellAction::Kind::loadLevel, engine_.ActiveSceneIndex()});
   }
 
   /// --set values (or a replay's) for every level the window loads, restarts included.
@@ -237,7 +272,7 @@ class WindowRun {
           err_ << "barricade: the replay ends here: a new game was started from the menu\n";
         }
         if (feed_.bot) feed_.bot = std::make_unique<Bot>(o_.scene.seed);
-        LoadLevel(action.level);
+        if (LoadLevel(action.level)) WatchLevel(action.level);
         break;
       case ShellAction::Kind::quit: quit_ = true; break;
       case ShellAction::Kind::settingsChanged:
@@ -338,6 +373,7 @@ class WindowRun {
     if (commands.togglePause) TogglePause();
     if (commands.toggleOverlay) overlay_ = !overlay_;
     FollowWindowSize();
+    ReloadIfChanged();
     const double real = clock_.Next();
     if (drawn_ > 0) frameTimes_.push_back(real);
     realTime_ += real;
@@ -535,6 +571,7 @@ class WindowRun {
       const Menu menu = MenuFor(shell_->Screens(), size);
       if (!menu.items.empty()) DrawShellMenu(menu, size);
       if (shell_->GetSettings().overlayKeyHint && !overlay_ && !InMenu()) DrawKeyHint("F1: designer overlay", size);
+      if (!reloadError_.empty()) DrawLoadError(reloadError_, size);
     };
     return look;
   }
@@ -649,6 +686,9 @@ class WindowRun {
   long long drawn_ = 0;
   bool drawnUnshown_ = false;  ///< a frame drawn and flushed, to be swapped to the screen
   bool overlay_ = false;
+  FileWatch levelFiles_;       // play --reload: the running level's files
+  double nextReloadCheck_ = 0.0;
+  std::string reloadError_;    // why the changed level could not be read, shown over the game
   bool quit_ = false;
   bool failed_ = false;
 };

@@ -215,6 +215,19 @@ std::unique_ptr<SceneDesc> LevelLoader::ParseFile(const std::string& path, std::
   return Parse(text, path, errors);
 }
 
+const SceneDesc* LevelLoader::Reload(const std::string& path, std::vector<std::string>& errors) {
+  auto old = cache_.find(path);
+  std::unique_ptr<SceneDesc> kept;
+  if (old != cache_.end()) {
+    kept = std::move(old->second);
+    cache_.erase(old);
+  }
+  const SceneDesc* fresh = LoadFile(path, errors);
+  if (!fresh && kept) cache_.emplace(path, std::move(kept));
+  else if (kept) retired_.push_back(std::move(kept));
+  return fresh;
+}
+
 const SceneDesc* LevelLoader::LoadFile(const std::string& path, std::vector<std::string>& errors) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second.get();
   std::unique_ptr<SceneDesc> scene = ParseFile(path, errors);

@@ -96,6 +96,10 @@ class LevelLoader {
 
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
+  /// Reads a level file anew (it changed on disk): on success later loads get the new description;
+  /// on errors the old one stays. Descriptions handed out before stay valid (a running scene's
+  /// templates point into them) until the loader goes.
+  const SceneDesc* Reload(const std::string& path, std::vector<std::string>& errors);
   /// Reads level text as if it came from `file` (includes are found relative to it).
   std::unique_ptr<SceneDesc> Parse(std::string_view text, const std::string& file,
                                    std::vector<std::string>& errors) const;
@@ -104,6 +108,7 @@ class LevelLoader {
 
  private:
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
+  std::vector<std::unique_ptr<SceneDesc>> retired_;  ///< replaced by Reload, kept for the scene still running
   SceneCheck loadCheck_;
   std::string levelsDir_;
 
