@@ -80,6 +80,16 @@ TEST(BatchSummary, EachWaveAndGameLengthByOutcome) {
   EXPECT_THAT(md, HasSubstr("| Level2 | defaults | 1 | 3 | 2 | 40.0 / 48.0 | 40.00 | 4.00 | Runner 96 %, Walker 4 % |"));
 }
 
+// Each run to replay comes with the command that shows it in the window: the same bot, no cap.
+TEST(BatchSummary, RunsToReplayGiveTheWindowCommandToo) {
+  std::vector<BatchRow> rows = {Played(7, BatchOutcome::won, 80, 100, 3)};
+  rows[0].command += " --set 'Template/Walker:NavAgent.speed=2'";
+  const std::string md = SummaryMarkdown(rows, {});
+  EXPECT_THAT(md, HasSubstr("| `barricade run --level 1 --seed 7 --bot --until-end --max-time 900 --set "
+                            "'Template/Walker:NavAgent.speed=2'` | `barricade play --level 1 --seed 7 --bot --set "
+                            "'Template/Walker:NavAgent.speed=2'` |"));
+}
+
 // The runs drawn over time: the lowest seeds of each outcome, so shards keep what the whole keeps.
 TEST(BatchSummary, SampledRunsAreTheLowestSeedsOfEachOutcome) {
   std::vector<BatchRow> rows;
