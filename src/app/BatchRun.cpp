@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <cerrno>
 #include <cstring>
@@ -352,6 +353,32 @@ BatchRow RowOf(const PlannedRun& run, const BatchResult& r) {
   return row;
 }
 
+/// The wall samples of the runs a report draws (PickSampledRuns), kept as results come in: a
+/// batch of a million runs holds a few runs' samples per level and variant, not all of them.
+class SampleKeeper {
+ public:
+  void Offer(const BatchRow& row, const std::vector<std::pair<double, float>>& samples) {
+    const int most = row.outcome == BatchOutcome::won    ? kSampledWon
+                     : row.outcome == BatchOutcome::lost ? kSampledLost
+                     : row.outcome == BatchOutcome::undecided ? kSampledUndecided : 0;
+    if (most == 0 || samples.empty()) return;
+    auto& group = kept_[{row.level, row.variant, BatchOutcomeName(row.outcome)}];
+    auto& mine = group[row.seed];
+    for (const auto& [t, health] : samples) mine.push_back({row.level, row.variant, row.seed, t, health});
+    if (static_cast<int>(group.size()) > most) group.erase(std::prev(group.end()));  // the highest seed goes
+  }
+
+  std::vector<WallSample> Kept() const {
+    std::vector<WallSample> out;
+    for (const auto& [key, group] : kept_)
+      for (const auto& [seed, samples] : group) out.insert(out.end(), samples.begin(), samples.end());
+    return out;
+  }
+
+ private:
+  std::map<std::tuple<std::string, std::string, std::string>, std::map<std::uint64_t, std::vector<WallSample>>> kept_;
+};
+
 /// Runs done, runs per second, time left and win rate so far: a bar on a terminal, a line per
 /// tenth of the work elsewhere (logs of a cluster job).
 class Progress {
@@ -541,7 +568,7 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
       << (plan->shardCount > 1 ? ", shard " + o.shard : std::string()) << ") on " << workers << " worker(s)\n";
 
   std::vector<BatchRow> rows;
-  std::vector<WallSample> samples;
+  SampleKeeper keeper;
   Progress progress(runs.size(), workers, err);
   WorkerPool pool("/proc/self/exe", {"batch-worker", "--levels", o.levelsDir}, workers);
   std::vector<BatchJob> jobs;
@@ -552,8 +579,7 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   const bool ran = pool.Run(jobs, [&](const BatchResult& result) {
     const PlannedRun& run = runs[result.id];
     rows.push_back(RowOf(run, result));
-    for (const auto& [t, health] : result.wallSamples)
-      samples.push_back({run.level->name, run.variant->label, run.job.seed, t, health});
+    keeper.Offer(rows.back(), result.wallSamples);
     if (result.crashed) {
       err << (::isatty(STDERR_FILENO) ? "\n" : "") << "batch: a run crashed (" << result.error
           << ")\n  replay it alone: " << run.command << "\n";
@@ -565,6 +591,7 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
     err << "batch: " << error << "\n";
     return 2;
   }
+  std::vector<WallSample> samples = keeper.Kept();
   if (!CanonicalRows(rows, samples, err)) return 2;
   samples = PickSampledRuns(rows, std::move(samples));
   ShardPlan shardPlan = ShardPlanOf(*plan, o.maxTime, runs.size(), rows.size());
