@@ -30,22 +30,27 @@ void WaveTally::OnClone(Engine&, const Template& templ, SceneObject& clone) {
 
 // The killing weapon by its template (Bomb Blast, Bullet Weapon); a weapon placed in the level
 // rather than cloned, or none, by the kind of blow.
-void WaveTally::OnDeath(Engine& engine, SceneObject& victim, const DeathCause& cause) {
+void WaveTally::OnDeath(Engine&, SceneObject& victim, const DeathCause& cause) {
   auto it = zombies_.find(victim.CreationNumber());
   if (it == zombies_.end()) return;
-  if (it->second.wave == 0) {
-    const GameManager* gm = GameManager::In(engine);
-    it->second.wave = std::max(gm ? gm->current_Wave_Iterations_Starting : 1, 1);
-  }
-  WaveRecord* wave = WaveOf(it->second);
+  const auto weapon = cloneTemplates_.find(cause.weaponId);
+  it->second.killedBy = weapon != cloneTemplates_.end() ? weapon->second : std::string(cause.kind);
+  // Killed in the frame it came: counted once the frame's end gives it its wave.
+  if (it->second.wave != 0) CountKill(it->second);
+}
+
+void WaveTally::CountKill(const Walker& w) {
+  WaveRecord* wave = WaveOf(w);
   if (!wave) return;
   ++wave->kills;
-  const auto weapon = cloneTemplates_.find(cause.weaponId);
-  ++wave->killsByWeapon[weapon != cloneTemplates_.end() ? weapon->second : std::string(cause.kind)];
+  ++wave->killsByWeapon[w.killedBy];
 }
 
 void WaveTally::OnRemove(Engine&, SceneObject& object) {
-  if (auto it = zombies_.find(object.CreationNumber()); it != zombies_.end()) it->second.gone = true;
+  auto it = zombies_.find(object.CreationNumber());
+  if (it == zombies_.end() || it->second.gone) return;
+  it->second.gone = true;
+  if (it->second.wave >= 1 && it->second.wave <= static_cast<int>(left_.size())) --left_[static_cast<std::size_t>(it->second.wave - 1)];
 }
 
 void WaveTally::OnFrameEnd(Engine& engine) {
@@ -59,6 +64,8 @@ void WaveTally::OnFrameEnd(Engine& engine) {
     w.wave = std::max(sending, 1);
     StartWaves(w.wave, now_);
     ++WaveOf(w)->zombies;
+    if (!w.gone) ++left_[static_cast<std::size_t>(w.wave - 1)];
+    if (!w.killedBy.empty()) CountKill(w);
   }
   ShareWallLoss(engine);
   CloseBeatenWaves(gm ? gm->current_Wave_Iterations : 0, now_);
@@ -70,6 +77,7 @@ void WaveTally::StartWaves(int sending, double now) {
     r.wave = static_cast<int>(waves_.size()) + 1;
     r.start = now;
     waves_.push_back(std::move(r));
+    left_.push_back(0);
   }
 }
 
@@ -79,7 +87,8 @@ WaveRecord* WaveTally::WaveOf(const Walker& w) {
 }
 
 void WaveTally::ShareWallLoss(Engine& engine) {
-  const WallHealth* wall = engine.FindOne<WallHealth>(true);
+  if (!wall_) wall_ = engine.FindOne<WallHealth>(true);
+  const WallHealth* wall = wall_.Get();
   if (!wall) return;
   const double health = std::max(0.0, static_cast<double>(wall->Health));
   std::vector<Walker*> now, before;
@@ -110,17 +119,9 @@ void WaveTally::ShareWallLoss(Engine& engine) {
 
 // A wave is beaten once all its zombies were sent and none of them is left.
 void WaveTally::CloseBeatenWaves(int sent, double now) {
-  for (WaveRecord& wave : waves_) {
-    if (wave.beaten || wave.wave > sent) continue;
-    bool left = false;
-    for (long long id : order_) {
-      const Walker& w = zombies_[id];
-      if (w.wave == wave.wave && !w.gone) {
-        left = true;
-        break;
-      }
-    }
-    if (left) continue;
+  for (std::size_t k = 0; k < waves_.size(); ++k) {
+    WaveRecord& wave = waves_[k];
+    if (wave.beaten || wave.wave > sent || left_[k] > 0) continue;
     wave.beaten = true;
     wave.end = now;
   }

@@ -11,6 +11,7 @@
 
 namespace bc {
 
+class WallHealth;
 class Zombies;
 
 /// One wave of one run.
@@ -47,14 +48,18 @@ class WaveTally : public EngineObserver {
     int wave = 0;  ///< 0 until the frame's end assigns it
     bool gone = false;
     bool attacking = false;  ///< at the end of the last frame
+    std::string killedBy;    ///< the killing weapon's template (or kind of blow), once dead
   };
 
   void StartWaves(int sending, double now);
   void ShareWallLoss(Engine& engine);
   void CloseBeatenWaves(int sent, double now);
   WaveRecord* WaveOf(const Walker& w);
+  void CountKill(const Walker& w);
 
   std::vector<WaveRecord> waves_;
+  std::vector<int> left_;  ///< [w - 1]: zombies of wave w still in the scene
+  Ref<WallHealth> wall_;   ///< found once: a search of the scene every frame would cost more than the rest
   std::unordered_map<long long, Walker> zombies_;  ///< by creation number
   std::vector<long long> order_;                   ///< zombies in clone order, for sums in a fixed order
   std::unordered_map<long long, std::string> cloneTemplates_;  ///< weapons' templates, by creation number

@@ -47,6 +47,11 @@ def recompute(trace_path, end_time):
     def wave_of(z):
         return waves[z["wave"] - 1] if 1 <= z["wave"] <= len(waves) else None
 
+    def count_kill(z):
+        w = wave_of(z)
+        w.kills += 1
+        w.by_weapon[z["killed_by"]] = w.by_weapon.get(z["killed_by"], 0) + 1
+
     def frame_end(t):
         start_waves(state["starting"], t)
         for zid in order:
@@ -55,6 +60,8 @@ def recompute(trace_path, end_time):
                 z["wave"] = max(state["starting"], 1)
                 start_waves(z["wave"], t)
                 wave_of(z).zombies += 1
+                if z.get("killed_by"):
+                    count_kill(z)
         if state["health"] is not None:
             health = max(0.0, state["health"])
             now, before = [], []
@@ -102,12 +109,9 @@ def recompute(trace_path, end_time):
         elif ev == "death":
             deaths += 1
             z = zombies[line["id"]]
-            if z["wave"] == 0:
-                z["wave"] = max(state["starting"], 1)
-            w = wave_of(z)
-            weapon = templates.get(line["weapon"], line["cause"])
-            w.kills += 1
-            w.by_weapon[weapon] = w.by_weapon.get(weapon, 0) + 1
+            z["killed_by"] = templates.get(line["weapon"], line["cause"])
+            if z["wave"] != 0:  # else counted once the frame's end gives it its wave
+                count_kill(z)
         elif ev == "field":
             name, value = line["field"], line["value"]
             if name == "GameManager.current_Wave_Iterations_Starting":
