@@ -35,6 +35,7 @@ class Timeline:
         self.tag = intro.get("tag")
         self.born = intro["f"]
         self.removed = None  # frame it went (a remove line, or the removal of an ancestor or scene)
+        self.death = None  # its death line, for a zombie a weapon killed: cause and weapon id
         self.intro = intro
         self.names = [(intro["f"], intro.get("name"))]
         self.paths = [(intro["f"], intro.get("path"))]
@@ -169,6 +170,8 @@ class Trace:
             o.active.append((f, line["value"]))
         elif ev == "remove":
             self._remove(o, f)
+        elif ev == "death":
+            o.death = line
 
     def _remove(self, o, frame):
         # A removal takes the whole subtree with it.

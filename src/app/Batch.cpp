@@ -45,6 +45,13 @@ BatchCommand::BatchCommand(CLI::App& app, std::string& levels) : levels_(levels)
   merge_->add_option("--out", mergeOut_, "Write the joined report to this folder (default: the summary to the screen)");
   merge_->add_flag("--no-plots", noPlots_, "Leave out the plots");
 
+  compare_ = batch_->add_subcommand("compare", "Compare two --out folders: win rates, losses per wave, game length.");
+  compare_->add_option("dirs", compareDirs_, "Two folders written by `barricade batch --out` (or merge): A and B")
+      ->required()
+      ->expected(2);
+  compare_->add_option("--out", compareOut_, "Write compare.md and compare.png to this folder (default: compare.md to the screen)");
+  compare_->add_flag("--no-plots", noPlots_, "Leave out the plot");
+
   worker_ = app.add_subcommand("batch-worker", "");
   worker_->group("");  // hidden: the processes a batch starts
   worker_->add_option("--levels", levels, "Folder holding scenes.json");
@@ -55,6 +62,7 @@ bool BatchCommand::Chosen() const { return batch_->parsed() || worker_->parsed()
 int BatchCommand::Run(const std::string& levelsDir, std::ostream& out, std::ostream& err) {
   if (worker_->parsed()) return RunBatchWorker(levelsDir, std::cin, std::cout);
   if (merge_->parsed()) return MergeBatches(mergeDirs_, mergeOut_, !noPlots_, out, err);
+  if (compare_->parsed()) return CompareBatches(compareDirs_[0], compareDirs_[1], compareOut_, !noPlots_, out, err);
   options_.levelsDir = levelsDir;
   options_.levelsGiven = !levels_.empty();
   options_.plots = !noPlots_;

@@ -20,6 +20,7 @@
 #include "level/GameManager.h"
 #include "platform/Button.h"
 #include "platform/TextLabel.h"
+#include "tools/FileWatch.h"
 #include "tools/PointerFeed.h"
 #include "tools/RunReplay.h"
 #include "tools/RunSummary.h"
@@ -149,6 +150,7 @@ class WindowRun {
     if (!o_.scene.skipChecks) CheckEveryLoad(engine_, err_);
     engine_.GetLog().SetEcho(true);
     engine_.Loader().SetLevelsDir(o_.scene.levelsDir);
+    if (!UseOverrides()) return cli::kBadInput;
     engine_.SetSceneList(list);
     // Everything the level and the options can refuse is refused before a window or a sound opens.
     const SceneDesc* level = o_.title ? nullptr : ReadFirstLevel(engine_, list, start, err_);
@@ -180,9 +182,59 @@ class WindowRun {
       for (const auto& e : errors) err_ << e << "\n";
       return cli::kBadInput;
     }
+    if (o_.reload) levelFiles_.Watch(FileWatch::FilesOf(*level));
     return 0;
   }
 
+  // ---- play --reload ----
+
+  /// The files of the level now loaded, to reload it when one changes.
+  void WatchLevel(int index) {
+    const SceneEntry* entry = scenes_.At(index);
+    std::vector<std::string> errors;
+    const SceneDesc* level = entry ? engine_.Loader().LoadFile(entry->file, errors) : nullptr;
+    if (o_.reload && level) levelFiles_.Watch(FileWatch::FilesOf(*level));
+  }
+
+  /// Every quarter second of real time: a changed level file (or template library) is read
+  /// anew and, if it reads without errors, its scene loaded in place of the running one.
+  void ReloadIfChanged() {
+    if (!o_.reload || realTime_ < nextReloadCheck_) return;
+    nextReloadCheck_ = realTime_ + 0.25;
+    if (!levelFiles_.Changed()) return;
+    const SceneEntry* entry = scenes_.At(engine_.ActiveSceneIndex());
+    if (!entry) return;
+    std::vector<std::string> errors;
+    const SceneDesc* fresh = engine_.Loader().Reload(entry->file, errors);
+    if (!fresh) {
+      reloadError_.clear();
+      for (std::size_t k = 0; k < errors.size() && k < 4; ++k) reloadError_ += errors[k] + "\n";
+      if (errors.size() > 4) reloadError_ += "and " + std::to_string(errors.size() - 4) + " more\n";
+      err_ << "barricade: " << entry->file << " changed but cannot be read; the scene read before plays on:\n";
+      for (const auto& e : errors) err_ << e << "\n";
+      return;
+    }
+    reloadError_.clear();
+    err_ << "barricade: " << entry->file << " changed; reloaded\n";
+    Do(ShellAction{ShellAction::Kind::loadLevel, engine_.ActiveSceneIndex()});
+  }
+
+  /// --set values (or a replay's) for every level the window loads, restarts included.
+  bool UseOverrides() {
+    std::vector<FieldOverride> overrides;
+    if (!ParseOverrides(o_.scene.overrides, overrides, err_)) return false;
+    engine_.Loader().SetOverrides(std::move(overrides));
+    return true;
+  }
+
+ public:
+  /// Plays a recording instead of the player's pointer, on the screen it was recorded on.
+  void PlayRecording(Replay replay) {
+    engine_.SetScreenSize(replay.screen.width, replay.screen.height);
+    feed_.replay = std::make_unique<ReplayPlayer>(std::move(replay));
+  }
+
+ private:
   /// The save, the screens around the level, and the sound (silent without an audio device).
   void StartShell(const SceneList& list) {
     if (const std::string notice = save_.TakeNotice(); !notice.empty()) err_ << notice << "\n";
@@ -220,7 +272,7 @@ class WindowRun {
           err_ << "barricade: the replay ends here: a new game was started from the menu\n";
         }
         if (feed_.bot) feed_.bot = std::make_unique<Bot>(o_.scene.seed);
-        LoadLevel(action.level);
+        if (LoadLevel(action.level)) WatchLevel(action.level);
         break;
       case ShellAction::Kind::quit: quit_ = true; break;
       case ShellAction::Kind::settingsChanged:
@@ -321,6 +373,7 @@ class WindowRun {
     if (commands.togglePause) TogglePause();
     if (commands.toggleOverlay) overlay_ = !overlay_;
     FollowWindowSize();
+    ReloadIfChanged();
     const double real = clock_.Next();
     if (drawn_ > 0) frameTimes_.push_back(real);
     realTime_ += real;
@@ -518,6 +571,7 @@ class WindowRun {
       const Menu menu = MenuFor(shell_->Screens(), size);
       if (!menu.items.empty()) DrawShellMenu(menu, size);
       if (shell_->GetSettings().overlayKeyHint && !overlay_ && !InMenu()) DrawKeyHint("F1: designer overlay", size);
+      if (!reloadError_.empty()) DrawLoadError(reloadError_, size);
     };
     return look;
   }
@@ -632,19 +686,38 @@ class WindowRun {
   long long drawn_ = 0;
   bool drawnUnshown_ = false;  ///< a frame drawn and flushed, to be swapped to the screen
   bool overlay_ = false;
+  FileWatch levelFiles_;       // play --reload: the running level's files
+  double nextReloadCheck_ = 0.0;
+  std::string reloadError_;    // why the changed level could not be read, shown over the game
   bool quit_ = false;
   bool failed_ = false;
 };
 
 }  // namespace
 
+/// A replay's window: its game screen at this scale (720 × 1280 in a 540 × 960 window, as by default).
+constexpr double kReplayWindowScale = 0.75;
+
 int PlayInWindow(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.shotsDir.empty() && !(options.shotEvery > 0.0)) {
     err << "--shot-every must be above 0 seconds\n";
     return cli::kBadInput;
   }
+  // A replay names the level, seed, step and values; the window takes the shape of its screen.
+  PlayOptions o = options;
+  std::optional<Replay> replay;
+  if (!o.scene.replayFile.empty()) {
+    if (o.scene.bot || !o.inputFile.empty()) {
+      err << "--replay plays the recorded pointer; it takes no --bot or --input\n";
+      return cli::kBadInput;
+    }
+    if (!(replay = PrepareReplay(o.scene, err))) return cli::kBadInput;
+    o.width = std::max(64, static_cast<int>(std::lround(replay->screen.width * kReplayWindowScale)));
+    o.height = std::max(64, static_cast<int>(std::lround(replay->screen.height * kReplayWindowScale)));
+  }
   // The engine's objects go before the window's context does: the run object is freed first.
-  auto run = std::make_unique<WindowRun>(options, out, err);
+  auto run = std::make_unique<WindowRun>(o, out, err);
+  if (replay) run->PlayRecording(std::move(*replay));
   return run->Run();
 }
 

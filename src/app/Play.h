@@ -23,6 +23,7 @@ struct PlayOptions {
   bool title = false;          ///< open on the title screen instead of going straight into the level
   std::string saveFile;        ///< the save to use instead of the one in the user's data folder
   bool noSave = false;         ///< keep progress and settings in memory only
+  bool reload = false;         ///< watch the level's files and reload the scene when one changes
 };
 
 /// Opens the window and plays until it is closed or the duration is over: the game runs on

@@ -109,6 +109,14 @@ int main(int argc, char** argv) {
   playCmd->add_option("--trace", play.scene.traceFile, "Write the trace of the game (JSON lines) to this file");
   playCmd->add_option("--events", play.scene.eventsFile, "Append the reports to the outside services to this file");
   playCmd->add_option("--watch", play.scene.watches, "Fields to trace when they change, as Class.field")->delimiter(',');
+  playCmd->add_flag("--reload", play.reload,
+                    "Watch the level's files and reload the scene when one changes (an error is shown, the old scene plays on)");
+  auto* playSetOpt = playCmd->add_option("--set", play.scene.overrides,
+                                         "Give a designer field this value, as [Template/NAME:|@/PATH:]Class.field=VALUE");
+  playCmd->add_option("--replay", play.scene.replayFile, "Watch a recorded game: its level, seed, step, values and pointer")
+      ->excludes(playSceneOpt)
+      ->excludes(playLevelOpt)
+      ->excludes(playSetOpt);
 
   // The title screen chooses the level itself: a level named beside it would never start.
   playCmd->add_flag("--title", play.title, "Open on the title screen (the default with no subcommand)")

@@ -107,11 +107,21 @@ float TravelAtDepthOne(const Camera& camera, const Vec2& a, const Vec2& b) {
   return std::max(std::fabs(q.x - p.x), std::fabs(q.z - p.z));
 }
 
+/// A finger presses only what the screen shows: a piece whose press point is off the screen (or
+/// behind the camera) cannot start a swipe.
+bool Pressable(const Engine& engine, const Camera* camera, const SceneObject* piece) {
+  if (!camera || !piece) return false;
+  const auto at = ScreenPointOf(*camera, *piece);
+  return at && at->x >= 0.0f && at->y >= 0.0f && at->x < static_cast<float>(engine.ScreenWidth()) &&
+         at->y < static_cast<float>(engine.ScreenHeight());
+}
+
 }  // namespace
 
 std::vector<Bot::Move> Bot::PossibleMoves(const Engine& engine, const Board& board) {
   TagGrid grid(board);
   const std::vector<Walker> zombies = ZombiesAhead(engine);
+  const Camera* camera = Camera::Main(engine);
   std::vector<Move> moves;
   for (int c = 0; c < grid.Width(); ++c)
     for (int r = 0; r < grid.Height(); ++r)
@@ -120,6 +130,7 @@ std::vector<Bot::Move> Bot::PossibleMoves(const Engine& engine, const Board& boa
         const std::string& a = grid.At(c, r);
         const std::string& b = grid.At(c + dc, r + dr);
         if (a.empty() || b.empty() || a == b) continue;
+        if (!Pressable(engine, camera, board.At(c, r))) continue;
         const Move m = Score(board, grid, Move{c, r, dc, dr, 0, 0, 0}, zombies);
         if (m.cleared > 0) moves.push_back(m);
       }

@@ -27,12 +27,23 @@ void RagdollChecking::OnFirstFrame() {
 void RagdollChecking::OnFrame() {
   if (!ragdoll) return;
   ragdoll = false;
+  GetEngine().NotifyDeath(*Object(), DeathCause{killKind_, killerId_});
+  killKind_ = "other";
+  killerId_ = 0;
   CountKill();
   if (!ragdollVFX_ON) {
     ragdollVFX_ON = true;
     LeaveDeathEffect();
   }
   GetEngine().Destroy(Object());
+}
+
+void RagdollChecking::KillBy(const SceneObject& weapon, std::string_view kind) {
+  if (!ragdoll) {
+    killKind_ = kind;
+    killerId_ = weapon.CreationNumber();
+  }
+  ragdoll = true;
 }
 
 void RagdollChecking::SetColliders(bool toggle) {

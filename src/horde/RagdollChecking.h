@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -32,6 +33,10 @@ class RagdollChecking : public Behaviour {
   void OnFirstFrame() override;
   void OnFrame() override;
 
+  /// A weapon's blow: sets `ragdoll` and keeps what dealt it (the first blow of a frame), for
+  /// whoever watches the run. The game itself reads only `ragdoll`.
+  void KillBy(const SceneObject& weapon, std::string_view kind);
+
   /// Switches every collected collider on or off, in order.
   void SetColliders(bool toggle);
   /// Makes every collected rigid body kinematic or not, in order.
@@ -43,6 +48,9 @@ class RagdollChecking : public Behaviour {
   void CollectBodyParts();
   void CountKill() const;
   void LeaveDeathEffect();
+
+  std::string_view killKind_ = "other";  // what dealt the kill, told to the engine's observers
+  long long killerId_ = 0;
 };
 
 }  // namespace bc

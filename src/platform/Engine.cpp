@@ -538,4 +538,8 @@ void Engine::NotifyReport(std::string_view service, std::string_view call, const
   for (EngineObserver* o : observers_) o->OnReport(*this, service, call, args);
 }
 
+void Engine::NotifyDeath(SceneObject& victim, const DeathCause& cause) {
+  for (EngineObserver* o : observers_) o->OnDeath(*this, victim, cause);
+}
+
 }  // namespace bc

@@ -24,6 +24,13 @@ namespace bc {
 
 class Engine;
 
+/// What killed an object: the kind of blow ("blast", "bullet"; "other" when something set the
+/// kill without a weapon) and the creation number of the weapon's object (0 when none).
+struct DeathCause {
+  std::string_view kind = "other";
+  long long weaponId = 0;
+};
+
 /// Watches what happens in the engine without taking part (the trace, tests).
 class EngineObserver {
  public:
@@ -40,6 +47,8 @@ class EngineObserver {
   virtual void OnReport(Engine&, std::string_view /*service*/, std::string_view /*call*/,
                         const std::vector<std::string>& /*arguments*/) {}
   virtual void OnPointer(Engine&, std::string_view /*kind*/, Vec2 /*screen*/, int /*button*/) {}
+  /// A creature died (before its removal, which follows in the same frame).
+  virtual void OnDeath(Engine&, SceneObject& /*victim*/, const DeathCause&) {}
   virtual void OnFrameEnd(Engine&) {}
 };
 
@@ -231,6 +240,8 @@ class Engine {
   }
   /// Passes a call to an outside service on to the observers (the trace).
   void NotifyReport(std::string_view service, std::string_view call, const std::vector<std::string>& args);
+  /// Tells the observers that `victim` died, and of what.
+  void NotifyDeath(SceneObject& victim, const DeathCause& cause);
 
   /// Number of timed routines waiting.
   std::size_t RoutineCount() const { return scheduler_.RoutineCount(); }

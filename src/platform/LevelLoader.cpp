@@ -160,6 +160,37 @@ FieldValue EffectiveValue(const ComponentDesc& component, std::string_view field
   return f ? f->get(*component.cls->defaults) : FieldValue{};
 }
 
+namespace {
+
+/// The override that gave the field at `place` ("/objects/Board/Board.width"), or nullptr.
+const FieldOverride* OverrideAt(std::string_view place, const std::vector<FieldOverride>& overrides) {
+  for (const FieldOverride& o : overrides) {
+    const std::string tail = "/" + o.className;
+    const std::size_t at = place.rfind(tail);
+    if (at == std::string_view::npos) continue;
+    std::string_view rest = place.substr(at + tail.size());
+    if (rest.starts_with("[")) rest = rest.substr(std::min(rest.find(']') + 1, rest.size()));
+    if (rest != "." + o.field) continue;
+    if (o.Covers(std::string(place.substr(0, at)))) return &o;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void NameOverridesInErrors(std::vector<std::string>& errors, std::size_t from,
+                           const std::vector<FieldOverride>& overrides) {
+  for (std::size_t k = from; k < errors.size(); ++k) {
+    std::string& line = errors[k];
+    if (line.find("--set ") != std::string::npos) continue;
+    const std::size_t first = line.find(": ");
+    const std::size_t second = first == std::string::npos ? first : line.find(": ", first + 2);
+    if (second == std::string::npos) continue;
+    if (const FieldOverride* o = OverrideAt(std::string_view(line).substr(first + 2, second - first - 2), overrides))
+      line.insert(second, " (--set " + o->Text() + ")");
+  }
+}
+
 std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::string& file,
                                               std::vector<std::string>& errors) const {
   auto scene = std::make_unique<SceneDesc>();
@@ -170,6 +201,7 @@ std::unique_ptr<SceneDesc> LevelLoader::Parse(std::string_view text, const std::
   if (errors.size() == before)
     for (const auto& [name, check] : SceneChecks())
       if (check) check(*scene, errors);
+  NameOverridesInErrors(errors, before, overrides_);
   if (errors.size() != before) return nullptr;
   return scene;
 }
@@ -183,6 +215,19 @@ std::unique_ptr<SceneDesc> LevelLoader::ParseFile(const std::string& path, std::
   return Parse(text, path, errors);
 }
 
+const SceneDesc* LevelLoader::Reload(const std::string& path, std::vector<std::string>& errors) {
+  auto old = cache_.find(path);
+  std::unique_ptr<SceneDesc> kept;
+  if (old != cache_.end()) {
+    kept = std::move(old->second);
+    cache_.erase(old);
+  }
+  const SceneDesc* fresh = LoadFile(path, errors);
+  if (!fresh && kept) cache_.emplace(path, std::move(kept));
+  else if (kept) retired_.push_back(std::move(kept));
+  return fresh;
+}
+
 const SceneDesc* LevelLoader::LoadFile(const std::string& path, std::vector<std::string>& errors) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second.get();
   std::unique_ptr<SceneDesc> scene = ParseFile(path, errors);
@@ -190,6 +235,7 @@ const SceneDesc* LevelLoader::LoadFile(const std::string& path, std::vector<std:
   if (loadCheck_) {
     const std::size_t before = errors.size();
     loadCheck_(*scene, errors);
+    NameOverridesInErrors(errors, before, overrides_);
     if (errors.size() != before) return nullptr;
   }
   const SceneDesc* raw = scene.get();

@@ -36,20 +36,35 @@ using SectionCheck = std::function<void(const std::string& sectionJson, std::vec
 using SceneCheck = std::function<void(const SceneDesc& scene, std::vector<std::string>& errors)>;
 
 /// A designer value given for every component of one class, as if each level file set it there
-/// (`--set WallHealth.healthDecreaseSpeed=1.5` on the command line).
+/// (`--set WallHealth.healthDecreaseSpeed=1.5` on the command line), or aimed at the components
+/// of one template (`--set Template/Walker:NavAgent.speed=2`: its root and its parts) or of the
+/// object at one path of the level (`--set "@/Spawner East:ZombieSpawner.noOfTRoops=9"`).
 struct FieldOverride {
+  std::string scope;  ///< "" (everywhere), "Template/NAME" or "@/PATH"
   std::string className;
   std::string field;
   std::string value;  ///< JSON (1.5, true, [0, 1, 2], "text"), or a bare text
 
-  /// "Class.field=value", as it was given.
-  std::string Text() const { return className + "." + field + "=" + value; }
+  /// "[scope:]Class.field=value", as it was given.
+  std::string Text() const { return (scope.empty() ? "" : scope + ":") + className + "." + field + "=" + value; }
+  /// "[scope:]Class.field": what two overrides must not both give.
+  std::string Target() const { return (scope.empty() ? "" : scope + ":") + className + "." + field; }
+  bool Aimed() const { return !scope.empty(); }
+  /// The loader's place of the scope's object or template: "/templates/Walker", "/objects/Spawner East".
+  std::string ScopePlace() const;
+  /// Whether a component of an object at the loader's place `where` is in the override's scope.
+  bool Covers(const std::string& where) const;
 };
 
-/// Reads "Class.field=VALUE" and checks it as the loader checks a level file's value: a known
+/// Reads "[Template/NAME:|@/PATH:]Class.field=VALUE" and checks it as the loader checks a level file's value: a known
 /// class and field, a value of the field's kind within its limits. References to objects and
 /// templates are refused: they name parts of one level. False with the reason in `error`.
 bool ParseOverride(std::string_view text, FieldOverride& out, std::string& error);
+
+/// Puts " (--set OVERRIDE)" after the place of each error line from `from` on ("file: place: what")
+/// whose place is a field an override gave: a check refused a value the file never held.
+void NameOverridesInErrors(std::vector<std::string>& errors, std::size_t from,
+                           const std::vector<FieldOverride>& overrides);
 
 /// For values given as "Class.field=VALUE": the first field given twice, described as
 /// "gives Board.width twice (Board.width=5, then Board.width=7)"; empty when each is given once.
@@ -81,6 +96,10 @@ class LevelLoader {
 
   /// Reads a level file once; later calls give the same description. nullptr on errors.
   const SceneDesc* LoadFile(const std::string& path, std::vector<std::string>& errors);
+  /// Reads a level file anew (it changed on disk): on success later loads get the new description;
+  /// on errors the old one stays. Descriptions handed out before stay valid (a running scene's
+  /// templates point into them) until the loader goes.
+  const SceneDesc* Reload(const std::string& path, std::vector<std::string>& errors);
   /// Reads level text as if it came from `file` (includes are found relative to it).
   std::unique_ptr<SceneDesc> Parse(std::string_view text, const std::string& file,
                                    std::vector<std::string>& errors) const;
@@ -89,6 +108,7 @@ class LevelLoader {
 
  private:
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> cache_;
+  std::vector<std::unique_ptr<SceneDesc>> retired_;  ///< replaced by Reload, kept for the scene still running
   SceneCheck loadCheck_;
   std::string levelsDir_;
 

@@ -59,6 +59,7 @@ bool Parser::ParseObject(const json& j, const std::string& file, const std::stri
     out.name = Clipped(out.name);
   const std::string where = isTemplateRoot ? parentWhere : parentWhere + "/" + out.name;
   if (!PathFits(file, where)) return false;
+  NoteOverrideScope(where);
   for (auto& [key, value] : j.items()) {
     if (key == "name") continue;
     if (key == "tag") {
@@ -143,7 +144,7 @@ void Parser::ParseComponents(const json& list, const std::string& file, const st
       FieldValue v;
       if (ReadField(value, *f, false, v, file, label + "." + key)) c.values.emplace_back(f, std::move(v));
     }
-    ApplyOverrides(c, type, file, label);
+    ApplyOverrides(c, type, file, where, label);
     CheckRequired(c, file, label);
     // The class's own checks would see the defaults in place of the refused values and report
     // the same problem a second time: one problem, one line.

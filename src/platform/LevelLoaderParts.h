@@ -49,6 +49,7 @@ class Parser {
   Parser(SceneDesc& scene, std::vector<std::string>& errors, const std::vector<FieldOverride>& overrides = kNoOverrides,
          std::string levelsDir = {})
       : scene_(scene), errors_(errors), overrides_(overrides), overrideUsed_(overrides.size(), false),
+        overrideScopeSeen_(overrides.size(), false),
         levelsDir_(std::move(levelsDir)) {}
 
   /// Reads an override's value as the field's; errors read "--set Class.field=VALUE: value: ...".
@@ -137,7 +138,11 @@ class Parser {
   /// A value given as JSON, or else taken as a bare text.
   static json OverrideJson(const FieldOverride& o);
   /// Overrides of this class replace the file's values, checked as if the file gave them.
-  void ApplyOverrides(ComponentDesc& c, const std::string& type, const std::string& file, const std::string& label);
+  /// An aimed override wins over one for the whole class, whatever their order.
+  void ApplyOverrides(ComponentDesc& c, const std::string& type, const std::string& file, const std::string& where,
+                      const std::string& label);
+  /// An object at `where` was read: the overrides aimed at it have found their target.
+  void NoteOverrideScope(const std::string& where);
   void ReportUnusedOverrides(const std::string& file);
 
   SceneDesc& scene_;
@@ -148,6 +153,8 @@ class Parser {
   int objectCount_ = 0;
   const std::vector<FieldOverride>& overrides_;
   std::vector<bool> overrideUsed_;
+  std::vector<bool> overrideScopeSeen_;
+  std::vector<std::string> objectPaths_;  // every scene object's path, for "did you mean"
   std::string levelsDir_;
   fs::path levelFolder_;  // the folder of the level file being read
 };

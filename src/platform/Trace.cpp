@@ -558,6 +558,18 @@ void Trace::OnPointer(Engine& e, std::string_view kind, Vec2 screen, int button)
   frame_ += "}\n";
 }
 
+void Trace::OnDeath(Engine& e, SceneObject& victim, const DeathCause& cause) {
+  Begin(e, "death");
+  Key(frame_, "id");
+  AppendInt(frame_, victim.CreationNumber());
+  Key(frame_, "cause");
+  AppendString(frame_, cause.kind);
+  Key(frame_, "weapon");
+  if (cause.weaponId) AppendInt(frame_, cause.weaponId);
+  else frame_ += "null";
+  frame_ += "}\n";
+}
+
 // ---- Watched values ------------------------------------------------------------------------------
 
 void Trace::OnFrameEnd(Engine& e) {

@@ -49,6 +49,7 @@ class Trace : public EngineObserver {
   void OnReport(Engine&, std::string_view service, std::string_view call,
                 const std::vector<std::string>& arguments) override;
   void OnPointer(Engine&, std::string_view kind, Vec2 screen, int button) override;
+  void OnDeath(Engine&, SceneObject& victim, const DeathCause& cause) override;
   void OnFrameEnd(Engine&) override;
 
   /// Writes the lines still held and flushes the stream. False when any write failed.

@@ -12,6 +12,8 @@ class App;
 
 namespace bc {
 
+struct BatchRow;
+
 struct BatchOptions {
   std::vector<int> levels;          ///< --level, build indices
   std::vector<std::string> scenes;  ///< --scene, level files
@@ -37,6 +39,17 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
 int MergeBatches(const std::vector<std::string>& dirs, const std::string& outDir, bool plots, std::ostream& out,
                  std::ostream& err);
 
+/// compare.md for two reports' rows: each level and variant of A beside the same of B (or, with
+/// none in common, the groups in order): win rates and their difference with its interval and a
+/// two-proportion test, losses per wave, game length. Empty, with `error`, when they cannot be paired.
+std::string CompareMarkdown(const std::string& nameA, const std::vector<BatchRow>& rowsA, const std::string& nameB,
+                            const std::vector<BatchRow>& rowsB, bool withPlot, std::string& error);
+
+/// `batch compare A B`: compare.md and compare.png in `outDir`, or compare.md to `out`. Exit code
+/// 0, or 2 when a folder cannot be read or its groups not paired.
+int CompareBatches(const std::string& dirA, const std::string& dirB, const std::string& outDir, bool plots,
+                   std::ostream& out, std::ostream& err);
+
 /// Splits the values of a sweep at the commas outside brackets and quotes ("1,2" → 1 and 2;
 /// "[0,1,2],[1,1,1]" → two vectors).
 std::vector<std::string> SplitSweepValues(const std::string& values);
@@ -53,6 +66,9 @@ class BatchCommand {
  private:
   CLI::App* batch_;
   CLI::App* merge_;
+  CLI::App* compare_;
+  std::vector<std::string> compareDirs_;
+  std::string compareOut_;
   CLI::App* worker_;
   std::string& levels_;
   BatchOptions options_;

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "tools/BatchStats.h"
 
@@ -73,11 +75,46 @@ void TallyWaves(const std::vector<const BatchRow*>& played, VariantStats& s) {
   }
 }
 
+/// Each wave's time, wall damage, kills and the templates that did the damage, from the runs'
+/// waves.csv rows.
+void SummarizeWaves(const std::vector<const BatchRow*>& played, VariantStats& s) {
+  std::size_t count = 0;
+  for (const BatchRow* r : played)
+    for (const WaveStat& w : r->waveStats) count = std::max(count, static_cast<std::size_t>(std::max(w.wave, 0)));
+  s.waveSummaries.assign(count, {});
+  for (std::size_t k = 0; k < count; ++k) {
+    WaveSummary& out = s.waveSummaries[k];
+    std::vector<double> times;
+    double damage = 0.0, kills = 0.0;
+    std::map<std::string, double> byTemplate;
+    for (const BatchRow* r : played)
+      for (const WaveStat& w : r->waveStats) {
+        if (w.wave != static_cast<int>(k + 1)) continue;
+        ++out.fought;
+        if (w.status == "beaten") {
+          ++out.beaten;
+          times.push_back(w.time);
+        }
+        damage += w.wallDamage;
+        kills += w.kills;
+        for (const auto& [templ, d] : w.damageByTemplate) byTemplate[templ] += d;
+      }
+    out.timeP50 = Percentile(times, 50);
+    out.timeP90 = Percentile(times, 90);
+    out.meanDamage = out.fought ? damage / out.fought : 0.0;
+    out.meanKills = out.fought ? kills / out.fought : 0.0;
+    for (const auto& [templ, d] : byTemplate)
+      if (damage > 0.0) out.damageByTemplate.emplace_back(templ, d / damage);
+    std::stable_sort(out.damageByTemplate.begin(), out.damageByTemplate.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+  }
+}
+
 VariantStats Tally(const std::vector<const BatchRow*>& group) {
   VariantStats s;
   s.level = group.front()->level;
   s.variant = group.front()->variant;
-  std::vector<double> times, health;
+  std::vector<double> times, health, wonTimes, lostTimes;
   std::vector<const BatchRow*> played;
   for (const BatchRow* r : group) {
     ++s.runs;
@@ -91,9 +128,17 @@ VariantStats Tally(const std::vector<const BatchRow*>& group) {
     s.waves = std::max(s.waves, r->waves);
     if (!Decided(*r)) continue;
     times.push_back(r->gameTime);
+    (r->outcome == BatchOutcome::won ? wonTimes : lostTimes).push_back(r->gameTime);
     health.push_back(std::max(0.0, r->wallHealth));
   }
   TallyWaves(played, s);
+  SummarizeWaves(played, s);
+  s.wonTimeP10 = Percentile(wonTimes, 10);
+  s.wonTimeP50 = Percentile(wonTimes, 50);
+  s.wonTimeP90 = Percentile(wonTimes, 90);
+  s.lostTimeP10 = Percentile(lostTimes, 10);
+  s.lostTimeP50 = Percentile(lostTimes, 50);
+  s.lostTimeP90 = Percentile(lostTimes, 90);
   const int decided = s.won + s.lost;
   s.winRate = decided ? static_cast<double>(s.won) / decided : 0.0;
   const Interval ci = WilsonInterval(s.won, decided);
@@ -146,6 +191,52 @@ void SpreadTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   md << "\n";
 }
 
+std::string Spread(int runs, double p10, double p50, double p90) {
+  if (runs == 0) return "–";
+  return Fixed(p10, 1) + " / " + Fixed(p50, 1) + " / " + Fixed(p90, 1) + " (" + std::to_string(runs) + ")";
+}
+
+void GameLengthTable(const std::vector<VariantStats>& stats, std::ostream& md) {
+  md << "## Game length, won and lost\n\n"
+     << "Game time p10 / p50 / p90 in seconds, with the number of runs: a quick loss is a level that\n"
+     << "overwhelms at once, a long one a wall worn down.\n\n"
+     << "| Level | Variant | Won | Lost |\n|---|---|---|---|\n";
+  for (const VariantStats& s : stats)
+    md << "| " << Cell(s.level) << " | " << Cell(s.variant) << " | "
+       << Spread(s.won, s.wonTimeP10, s.wonTimeP50, s.wonTimeP90) << " | "
+       << Spread(s.lost, s.lostTimeP10, s.lostTimeP50, s.lostTimeP90) << " |\n";
+  md << "\n";
+}
+
+/// "Runner 71 %, Walker 29 %".
+std::string TemplateShares(const WaveSummary& w) {
+  std::string text;
+  for (const auto& [templ, share] : w.damageByTemplate)
+    text += (text.empty() ? "" : ", ") + templ + " " + Fixed(100.0 * share, 0) + " %";
+  return text.empty() ? "–" : text;
+}
+
+void EachWaveTable(const std::vector<VariantStats>& stats, std::ostream& md) {
+  bool any = false;
+  for (const VariantStats& s : stats) any = any || !s.waveSummaries.empty();
+  if (!any) return;
+  md << "## Each wave\n\n"
+     << "Over the runs that fought the wave (waves.csv): how many beat it and in how long (p50 / p90\n"
+     << "seconds from its staging to its last zombie gone), the wall health it took and the zombies\n"
+     << "killed per run, and which zombie templates did that damage.\n\n"
+     << "| Level | Variant | Wave | Fought | Beaten | Time p50 / p90 (s) | Wall damage per run | Kills per run | Damage by template |\n"
+     << "|---|---|---:|---:|---:|---|---:|---:|---|\n";
+  for (const VariantStats& s : stats)
+    for (std::size_t k = 0; k < s.waveSummaries.size(); ++k) {
+      const WaveSummary& w = s.waveSummaries[k];
+      md << "| " << Cell(s.level) << " | " << Cell(s.variant) << " | " << k + 1 << " | " << w.fought << " | "
+         << w.beaten << " | " << (w.beaten ? Fixed(w.timeP50, 1) + " / " + Fixed(w.timeP90, 1) : std::string("–"))
+         << " | " << Fixed(w.meanDamage, 2) << " | " << Fixed(w.meanKills, 2) << " | " << Cell(TemplateShares(w))
+         << " |\n";
+    }
+  md << "\n";
+}
+
 /// "2 of 40: 5.0 % (1.4 – 16.5 %)"; just "0 of 0" for a wave no run reached.
 std::string WaveCell(const VariantStats& s, std::size_t w) {
   std::string cell = std::to_string(s.lossesAtWave[w]) + " of " + std::to_string(s.reachedWave[w]);
@@ -171,19 +262,31 @@ void LossTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   md << "\n";
 }
 
+/// The run's command as one for the window, where the same bot plays the same game to watch:
+/// "barricade play ... --bot" without the headless run's --until-end and --max-time.
+std::string WindowCommand(const std::string& run) {
+  std::string play = run;
+  if (play.starts_with("barricade run ")) play.replace(0, 14, "barricade play ");
+  if (const std::size_t at = play.find(" --until-end"); at != std::string::npos) play.erase(at, 12);
+  if (const std::size_t at = play.find(" --max-time "); at != std::string::npos)
+    play.erase(at, play.find(' ', at + 12) == std::string::npos ? std::string::npos : play.find(' ', at + 12) - at);
+  return play;
+}
+
 void ReplayTable(const std::vector<VariantStats>& stats, std::ostream& md) {
   md << "## Runs to replay\n\n"
      << "The best, median and worst run of each variant, ranked by outcome, waves beaten, wall health left\n"
-     << "and game time.\n\n"
-     << "| Level | Variant | Run | Outcome | Game time (s) | Wall health | Command |\n"
-     << "|---|---|---|---|---:|---:|---|\n";
+     << "and game time. The first command plays it again headless, the second lets you watch it in the\n"
+     << "window.\n\n"
+     << "| Level | Variant | Run | Outcome | Game time (s) | Wall health | Command | Watch it |\n"
+     << "|---|---|---|---|---:|---:|---|---|\n";
   for (const VariantStats& s : stats) {
     const std::pair<const char*, const BatchRow*> picks[] = {{"best", s.best}, {"median", s.median}, {"worst", s.worst}};
     for (const auto& [which, r] : picks) {
       if (!r) continue;
       md << "| " << Cell(s.level) << " | " << Cell(s.variant) << " | " << which << " | "
          << BatchOutcomeName(r->outcome) << " | " << Fixed(r->gameTime, 2) << " | " << Fixed(r->wallHealth, 2)
-         << " | " << Cell(Code(r->command)) << " |\n";
+         << " | " << Cell(Code(r->command)) << " | " << Cell(Code(WindowCommand(r->command))) << " |\n";
     }
   }
   md << "\n";
@@ -239,6 +342,25 @@ std::string SeedList(const std::vector<std::uint64_t>& seeds, std::size_t limit)
   return text;
 }
 
+std::vector<WallSample> PickSampledRuns(const std::vector<BatchRow>& rows, std::vector<WallSample> samples) {
+  std::set<std::tuple<std::string, std::string, std::uint64_t>> keep;
+  std::map<std::tuple<std::string, std::string, BatchOutcome>, int> taken;
+  std::vector<const BatchRow*> bySeed;
+  for (const BatchRow& r : rows) bySeed.push_back(&r);
+  std::stable_sort(bySeed.begin(), bySeed.end(), [](const BatchRow* a, const BatchRow* b) { return a->seed < b->seed; });
+  for (const BatchRow* r : bySeed) {
+    const int most = r->outcome == BatchOutcome::won    ? kSampledWon
+                     : r->outcome == BatchOutcome::lost ? kSampledLost
+                     : r->outcome == BatchOutcome::undecided ? kSampledUndecided : 0;
+    int& n = taken[{r->level, r->variant, r->outcome}];
+    if (n >= most) continue;
+    ++n;
+    keep.insert({r->level, r->variant, r->seed});
+  }
+  std::erase_if(samples, [&](const WallSample& s) { return !keep.count({s.level, s.variant, s.seed}); });
+  return samples;
+}
+
 std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows) {
   std::vector<VariantStats> stats;
   std::vector<const BatchRow*> group;
@@ -271,7 +393,9 @@ std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector
      << "Win rates count the decided runs; their intervals are 95 % Wilson score intervals.\n\n";
   WinRateTable(stats, md);
   SpreadTable(stats, md);
+  GameLengthTable(stats, md);
   LossTable(stats, md);
+  EachWaveTable(stats, md);
   ReplayTable(stats, md);
   MissingSection(notes.missing, md);
   ListRuns(rows, BatchOutcome::undecided, "Undecided runs",
@@ -287,173 +411,20 @@ std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector
   return text;
 }
 
-// ---- Plots -------------------------------------------------------------------------------
-
-namespace {
-
-/// A text for a gnuplot string in double quotes.
-std::string GnuplotString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string GroupLabel(const VariantStats& s) {
-  return s.variant == kDefaultVariant ? s.level : s.level + "  " + s.variant;
-}
-
-std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-/// The share (in %) of a group's decided runs whose wall health left falls in each tenth of 100.
-std::vector<double> HealthShares(const std::vector<BatchRow>& rows, const VariantStats& s) {
-  std::vector<double> bins(10, 0.0);
-  int decided = 0;
-  for (const BatchRow& r : rows) {
-    if (r.level != s.level || r.variant != s.variant || !Decided(r)) continue;
-    const int bin = std::clamp(static_cast<int>(std::max(0.0, r.wallHealth) / 10.0), 0, 9);
-    bins[static_cast<std::size_t>(bin)] += 1.0;
-    ++decided;
-  }
-  for (double& b : bins) b = decided ? 100.0 * b / decided : 0.0;
-  return bins;
-}
-
-void WritePlotData(const fs::path& data, const std::vector<BatchRow>& rows, const std::vector<VariantStats>& stats,
-                   const std::vector<WallSample>& samples) {
-  std::ofstream win(data / "win-rate.dat");
-  for (std::size_t k = 0; k < stats.size(); ++k)
-    win << k << " " << GnuplotString(GroupLabel(stats[k])) << " " << Fixed(100 * stats[k].winRate, 3) << " "
-        << Fixed(100 * stats[k].winLow, 3) << " " << Fixed(100 * stats[k].winHigh, 3) << "\n";
-  std::ofstream health(data / "wall-health.dat");
-  std::ofstream losses(data / "losses.dat");
-  // Each group's points a little aside of the wave's number, so that intervals do not hide each other.
-  const double spread = std::min(0.08, 0.6 / static_cast<double>(stats.size()));
-  for (std::size_t k = 0; k < stats.size(); ++k) {
-    const VariantStats& s = stats[k];
-    const std::vector<double> bins = HealthShares(rows, s);
-    for (std::size_t b = 0; b < bins.size(); ++b) health << 10 * b + 5 << " " << Fixed(bins[b], 3) << "\n";
-    health << "\n\n";
-    const double aside = spread * (static_cast<double>(k) - (static_cast<double>(stats.size()) - 1.0) / 2.0);
-    for (std::size_t w = 0; w < s.lossesAtWave.size(); ++w)
-      if (s.reachedWave[w] > 0)
-        losses << Fixed(static_cast<double>(w + 1) + aside, 3) << " " << Fixed(100.0 * s.lossShare[w], 3) << " " << Fixed(100.0 * s.lossLow[w], 3) << " "
-               << Fixed(100.0 * s.lossHigh[w], 3) << "\n";
-    losses << "\n\n";
-  }
-  std::ofstream wall(data / "wall-over-time.dat");
-  for (std::size_t k = 0; k < samples.size(); ++k) {
-    if (k > 0 && (samples[k].seed != samples[k - 1].seed || samples[k].variant != samples[k - 1].variant ||
-                  samples[k].level != samples[k - 1].level))
-      wall << "\n\n";
-    wall << Fixed(samples[k].time, 2) << " " << Fixed(samples[k].health, 2) << "\n";
-  }
-}
-
-/// One block of wall-over-time.dat per sampled run; each run is drawn in its group's colour.
-std::string WallOverTimePlot(const std::vector<VariantStats>& stats, const std::vector<WallSample>& samples) {
-  std::vector<std::string> parts;
-  std::size_t block = 0;
-  std::map<std::pair<std::string, std::string>, std::size_t> colour;
-  for (std::size_t k = 0; k < stats.size(); ++k) colour[{stats[k].level, stats[k].variant}] = k + 1;
-  std::map<std::size_t, bool> titled;
-  for (std::size_t k = 0; k < samples.size(); ++k) {
-    const WallSample& s = samples[k];
-    if (k > 0 && s.seed == samples[k - 1].seed && s.variant == samples[k - 1].variant && s.level == samples[k - 1].level)
-      continue;
-    const std::size_t c = colour.count({s.level, s.variant}) ? colour[{s.level, s.variant}] : 0;
-    std::string title = "notitle";
-    if (!titled[c]) {
-      titled[c] = true;
-      title = "title " + GnuplotString(s.variant == kDefaultVariant ? s.level : s.level + "  " + s.variant);
-    }
-    parts.push_back("'plot-data/wall-over-time.dat' index " + std::to_string(block++) +
-                    " using 1:2 with lines lw 1.5 lc " + std::to_string(c) + " " + title);
-  }
-  std::string plot;
-  for (std::size_t k = 0; k < parts.size(); ++k) plot += (k ? ", \\\n     " : "plot ") + parts[k];
-  return plot + "\n";
-}
-
-std::string PlotScript(const std::vector<VariantStats>& stats, const std::vector<WallSample>& samples) {
-  const auto perGroup = [&](const std::string& file, const std::string& style, const std::string& columns = "1:2") {
-    std::string plot;
-    for (std::size_t k = 0; k < stats.size(); ++k)
-      plot += (k ? ", \\\n     " : "plot ") + std::string("'plot-data/") + file + "' index " + std::to_string(k) +
-              " using " + columns + " with " + style + " lw 2 lc " + std::to_string(k + 1) + " title " +
-              GnuplotString(GroupLabel(stats[k]));
-    return plot + "\n";
-  };
-  int waves = 1;
-  for (const VariantStats& s : stats) waves = std::max(waves, s.waves);
-  std::ostringstream gp;
-  gp << "set terminal pngcairo size 1100,650 font 'DejaVu Sans,11' noenhanced\n"
-     << "set grid ytics\nset key below height 2\nset border 3\nset tics nomirror\n";
-  gp << "\nset output 'win-rate.png'\nset title 'Win rate per level and variant (95 % Wilson interval)'\n"
-     << "set ylabel 'won, % of decided runs'\nset yrange [0:105]\nset xrange [-0.6:" << stats.size() - 0.4 << "]\n"
-     << "set xtics rotate by -25\nset style fill solid 0.6\nset boxwidth 0.6\n"
-     << "plot 'plot-data/win-rate.dat' using 1:3:xtic(2) with boxes lc 1 notitle, \\\n"
-     << "     '' using 1:3:4:5 with yerrorbars lc rgb 'black' pt 7 ps 0.6 notitle\n"
-     << "set xtics norotate\nunset xrange\nset style fill empty\n";
-  gp << "\nset output 'wall-health.png'\nset title 'Wall health left (decided runs)'\n"
-     << "set xlabel 'wall health left (bins of 10)'\nset ylabel '% of decided runs'\nset xrange [0:100]\n"
-     << "set yrange [0:*]\nset xtics 0,10,100\n"
-     << perGroup("wall-health.dat", "linespoints pt 7");
-  gp << "\nset output 'losses-per-wave.png'\nset title 'Losses per wave (95 % Wilson interval)'\n"
-     << "set xlabel 'wave being fought when the wall fell'\nset ylabel '% of the runs that reached the wave'\n"
-     << "set xrange [0.5:" << waves + 0.5 << "]\nset yrange [0:105]\nset xtics 1,1," << waves << "\n"
-     << perGroup("losses.dat", "yerrorlines pt 7", "1:2:3:4");
-  if (!samples.empty()) {
-    gp << "\nset output 'wall-over-time.png'\nset title 'Wall health over game time (sampled runs)'\n"
-       << "set xlabel 'game time (s)'\nset ylabel 'wall health'\nset xrange [0:*]\nset yrange [0:105]\n"
-       << "set xtics autofreq\n"
-       << WallOverTimePlot(stats, samples);
-  }
-  return gp.str();
-}
-
-}  // namespace
-
-std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<BatchRow>& rows,
-                                   const std::vector<WallSample>& samples, std::ostream& err) {
-  const std::vector<VariantStats> stats = Summarize(rows);
-  if (stats.empty()) return {};
-  if (std::system("gnuplot --version > /dev/null 2>&1") != 0) {
-    err << "batch: gnuplot is not installed (scripts/bootstrap installs it); no plots\n";
-    return {};
-  }
-  const fs::path data = fs::path(dir) / "plot-data";
-  fs::create_directories(data);
-  WritePlotData(data, rows, stats, samples);
-  std::ofstream(data / "plots.gp") << PlotScript(stats, samples);
-  const std::string command = "cd " + ShellQuote(dir) + " && gnuplot plot-data/plots.gp";
-  if (std::system(command.c_str()) != 0) {
-    err << "batch: gnuplot failed on " << (data / "plots.gp").string() << "; no plots\n";
-    return {};
-  }
-  std::vector<std::string> made = {"win-rate.png", "wall-health.png", "losses-per-wave.png"};
-  if (!samples.empty()) made.push_back("wall-over-time.png");
-  return made;
-}
-
 bool WriteReport(const std::string& dir, const std::vector<BatchRow>& rows, const std::vector<WallSample>& samples,
                  bool plots, std::ostream& err, const ReportNotes& notes) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::ofstream runs(fs::path(dir) / "runs.csv");
   std::ofstream sampled(fs::path(dir) / "samples.csv");
-  if (!runs || !sampled) {
+  std::ofstream waves(fs::path(dir) / "waves.csv");
+  if (!runs || !sampled || !waves) {
     err << dir << ": cannot write the report there\n";
     return false;
   }
   WriteRowsCsv(rows, runs);
   WriteSamplesCsv(samples, sampled);
+  WriteWavesCsv(rows, waves);
   const std::vector<std::string> made = plots ? DrawPlots(dir, rows, samples, err) : std::vector<std::string>{};
   std::ofstream summary(fs::path(dir) / "summary.md");
   summary << SummaryMarkdown(rows, made, notes);

@@ -3,11 +3,21 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/BatchTable.h"
 
 namespace bc {
+
+/// What one wave of one level and variant cost, over the runs that fought it (waves.csv).
+struct WaveSummary {
+  int fought = 0, beaten = 0;
+  double timeP50 = 0.0, timeP90 = 0.0;  ///< seconds, of the runs that beat it
+  double meanDamage = 0.0;              ///< wall health taken, per run that fought it
+  double meanKills = 0.0;
+  std::vector<std::pair<std::string, double>> damageByTemplate;  ///< template, share of the wave's damage
+};
 
 /// What one level and variant came to.
 struct VariantStats {
@@ -18,6 +28,9 @@ struct VariantStats {
   double winLow = 0.0, winHigh = 1.0;  ///< its 95 % Wilson interval
   double timeP10 = 0.0, timeP50 = 0.0, timeP90 = 0.0;      ///< decided runs
   double healthP10 = 0.0, healthP50 = 0.0, healthP90 = 0.0;  ///< decided runs, a fallen wall as 0
+  double wonTimeP10 = 0.0, wonTimeP50 = 0.0, wonTimeP90 = 0.0;     ///< game time of the won runs
+  double lostTimeP10 = 0.0, lostTimeP50 = 0.0, lostTimeP90 = 0.0;  ///< and of the lost ones
+  std::vector<WaveSummary> waveSummaries;  ///< [w - 1], from the runs' waves
   int waves = 0;                    ///< the most waves any of its runs has
   std::vector<int> lossesAtWave;    ///< [w - 1]: losses while wave w was fought
   std::vector<int> reachedWave;     ///< [w - 1]: runs that fought wave w (crashed runs left out)
@@ -44,6 +57,14 @@ struct ReportNotes {
 /// Seeds as a person reads them: "1..4, 7, 10, 12, …, 20" (runs of three or more evenly
 /// spaced seeds shortened), at most `limit` items before "and N more".
 std::string SeedList(const std::vector<std::uint64_t>& seeds, std::size_t limit = 12);
+
+/// Runs whose wall samples a report keeps per level and variant: the lowest seeds of each outcome.
+inline constexpr int kSampledWon = 3, kSampledLost = 3, kSampledUndecided = 1;
+
+/// Keeps the samples of the runs a report draws over time: per level and variant the
+/// kSampledWon won, kSampledLost lost and kSampledUndecided undecided runs of the lowest seeds.
+/// The same however the work was sharded: a shard keeps at least the ones the whole would.
+std::vector<WallSample> PickSampledRuns(const std::vector<BatchRow>& rows, std::vector<WallSample> samples);
 
 /// Groups rows (in canonical order) by level and variant. The stats point into `rows`.
 std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows);

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <cerrno>
 #include <cstring>
@@ -33,9 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Runs with the wall sampled per level and variant: the first seeds of the range.
-constexpr std::size_t kSampledRuns = 5;
-
 struct PlannedLevel {
   std::string name;     ///< the CSV's level: the scene's name, or the file given
   int index = -1;       ///< build index, or -1 for a file of its own
@@ -53,6 +51,7 @@ struct Plan {
   std::vector<Variant> variants;
   std::vector<std::uint64_t> seeds;
   std::size_t shardIndex = 0, shardCount = 1;  // shard K/N: indices K - 1 and N
+  std::map<std::string, std::string> sweptAs;  ///< an override a sweep made -> "--sweep ... (the value V)"
 };
 
 /// A planned run and how its row is labelled.
@@ -156,23 +155,26 @@ bool PlanLevels(const BatchOptions& o, Plan& plan, std::ostream& err) {
 bool PlanVariants(const BatchOptions& o, Plan& plan, std::ostream& err) {
   bool ok = true;
   std::set<std::string> fields;
-  const auto check = [&](const std::string& text) {
+  // `shownAs` names the option as given: a bad value of a sweep is the sweep's.
+  const auto check = [&](const std::string& text, const std::string& shownAs) {
     FieldOverride parsed;
     std::string error;
     if (!ParseOverride(text, parsed, error)) {
+      const std::string asSet = "--set " + text;
+      if (error.starts_with(asSet)) error.replace(0, asSet.size(), shownAs);
       err << error << "\n";
       ok = false;
     }
     return parsed;
   };
   const auto once = [&](const FieldOverride& f, const std::string& option) {
-    if (f.className.empty() || fields.insert(f.className + "." + f.field).second) return;
-    err << option << ": " << f.className << "." << f.field << " is given twice\n";
+    if (f.className.empty() || fields.insert(f.Target()).second) return;
+    err << option << ": " << f.Target() << " is given twice\n";
     ok = false;
   };
   std::vector<std::string> fixed;
   for (const std::string& s : o.sets) {
-    once(check(s), "--set " + s);
+    once(check(s, "--set " + s), "--set " + s);
     fixed.push_back(s);
   }
   std::vector<std::vector<std::string>> axes;
@@ -186,7 +188,9 @@ bool PlanVariants(const BatchOptions& o, Plan& plan, std::ostream& err) {
     std::vector<std::string> axis;
     for (const std::string& value : SplitSweepValues(sweep.substr(eq + 1))) {
       const std::string one = sweep.substr(0, eq + 1) + value;
-      check(one);
+      const std::string shownAs = "--sweep " + sweep + " (the value " + value + ")";
+      check(one, shownAs);
+      plan.sweptAs[one] = shownAs;
       if (std::find(axis.begin(), axis.end(), one) == axis.end()) axis.push_back(one);
     }
     FieldOverride f;
@@ -235,7 +239,13 @@ bool CheckLevelsTakeVariants(const Plan& plan, const std::string& levelsDir, std
       loader.SetLoadCheck(LevelLoadCheck(err));
       std::vector<std::string> errors;
       if (loader.LoadFile(level.file, errors)) continue;
-      for (const std::string& e : errors) err << e << "\n";
+      for (std::string e : errors) {
+        // The loader names an override as --set; one a sweep made is named as the sweep.
+        for (const auto& [one, shownAs] : plan.sweptAs)
+          if (const std::size_t at = e.find("--set " + one); at != std::string::npos && !shownAs.empty())
+            e.replace(at, 6 + one.size(), shownAs);
+        err << e << "\n";
+      }
       ok = false;
     }
   return ok;
@@ -310,7 +320,7 @@ std::vector<PlannedRun> PlanRuns(const BatchOptions& o, const Plan& plan) {
         run.job.seed = plan.seeds[k];
         run.job.maxTime = o.maxTime;
         run.job.overrides = variant.overrides;
-        run.job.sampleWall = k < kSampledRuns;
+        run.job.sampleWall = true;  // the report keeps a few won and lost runs' samples (PickSampledRuns)
         run.command = ReplayCommand(o, level, variant, plan.seeds[k]);
         runs.push_back(std::move(run));
       }
@@ -339,8 +349,35 @@ BatchRow RowOf(const PlannedRun& run, const BatchResult& r) {
   row.shuffles = r.shuffles;
   row.swipes = r.swipes;
   row.frames = r.frames;
+  row.waveStats = r.waveStats;
   return row;
 }
+
+/// The wall samples of the runs a report draws (PickSampledRuns), kept as results come in: a
+/// batch of a million runs holds a few runs' samples per level and variant, not all of them.
+class SampleKeeper {
+ public:
+  void Offer(const BatchRow& row, const std::vector<std::pair<double, float>>& samples) {
+    const int most = row.outcome == BatchOutcome::won    ? kSampledWon
+                     : row.outcome == BatchOutcome::lost ? kSampledLost
+                     : row.outcome == BatchOutcome::undecided ? kSampledUndecided : 0;
+    if (most == 0 || samples.empty()) return;
+    auto& group = kept_[{row.level, row.variant, BatchOutcomeName(row.outcome)}];
+    auto& mine = group[row.seed];
+    for (const auto& [t, health] : samples) mine.push_back({row.level, row.variant, row.seed, t, health});
+    if (static_cast<int>(group.size()) > most) group.erase(std::prev(group.end()));  // the highest seed goes
+  }
+
+  std::vector<WallSample> Kept() const {
+    std::vector<WallSample> out;
+    for (const auto& [key, group] : kept_)
+      for (const auto& [seed, samples] : group) out.insert(out.end(), samples.begin(), samples.end());
+    return out;
+  }
+
+ private:
+  std::map<std::tuple<std::string, std::string, std::string>, std::map<std::uint64_t, std::vector<WallSample>>> kept_;
+};
 
 /// Runs done, runs per second, time left and win rate so far: a bar on a terminal, a line per
 /// tenth of the work elsewhere (logs of a cluster job).
@@ -407,13 +444,15 @@ class Progress {
 bool CanonicalRows(std::vector<BatchRow>& rows, std::vector<WallSample>& samples, std::ostream& err) {
   SortRows(rows);
   SortSamples(samples);
-  std::stringstream rowsCsv, samplesCsv;
+  std::stringstream rowsCsv, samplesCsv, wavesCsv;
   WriteRowsCsv(rows, rowsCsv);
   WriteSamplesCsv(samples, samplesCsv);
+  WriteWavesCsv(rows, wavesCsv);
   rows.clear();
   samples.clear();
   std::string error;
-  if (!ReadRowsCsv(rowsCsv, "runs.csv", rows, error) || !ReadSamplesCsv(samplesCsv, "samples.csv", samples, error)) {
+  if (!ReadRowsCsv(rowsCsv, "runs.csv", rows, error) || !ReadSamplesCsv(samplesCsv, "samples.csv", samples, error) ||
+      !ReadWavesCsv(wavesCsv, "waves.csv", rows, error)) {
     err << "batch: " << error << "\n";
     return false;
   }
@@ -477,6 +516,9 @@ bool ReadMergeInputs(const std::vector<std::string>& dirs, std::vector<MergeInpu
     std::ifstream runsIn(runsFile);
     if (!runsIn) return err << runsFile << ": cannot read it (is " << dir << " a batch's --out folder?)\n", false;
     if (!ReadRowsCsv(runsIn, runsFile, in.rows, error)) return err << error << "\n", false;
+    const std::string wavesFile = (fs::path(dir) / "waves.csv").string();
+    std::ifstream wavesIn(wavesFile);
+    if (wavesIn && !ReadWavesCsv(wavesIn, wavesFile, in.rows, error)) return err << error << "\n", false;
     std::ifstream planIn(planFile);
     if (!planIn)
       return err << planFile << ": cannot read it; without it the merge cannot tell which runs " << dir
@@ -526,7 +568,7 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
       << (plan->shardCount > 1 ? ", shard " + o.shard : std::string()) << ") on " << workers << " worker(s)\n";
 
   std::vector<BatchRow> rows;
-  std::vector<WallSample> samples;
+  SampleKeeper keeper;
   Progress progress(runs.size(), workers, err);
   WorkerPool pool("/proc/self/exe", {"batch-worker", "--levels", o.levelsDir}, workers);
   std::vector<BatchJob> jobs;
@@ -537,8 +579,7 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   const bool ran = pool.Run(jobs, [&](const BatchResult& result) {
     const PlannedRun& run = runs[result.id];
     rows.push_back(RowOf(run, result));
-    for (const auto& [t, health] : result.wallSamples)
-      samples.push_back({run.level->name, run.variant->label, run.job.seed, t, health});
+    keeper.Offer(rows.back(), result.wallSamples);
     if (result.crashed) {
       err << (::isatty(STDERR_FILENO) ? "\n" : "") << "batch: a run crashed (" << result.error
           << ")\n  replay it alone: " << run.command << "\n";
@@ -550,7 +591,9 @@ int RunBatch(const BatchOptions& o, std::ostream& out, std::ostream& err) {
     err << "batch: " << error << "\n";
     return 2;
   }
+  std::vector<WallSample> samples = keeper.Kept();
   if (!CanonicalRows(rows, samples, err)) return 2;
+  samples = PickSampledRuns(rows, std::move(samples));
   ShardPlan shardPlan = ShardPlanOf(*plan, o.maxTime, runs.size(), rows.size());
   if (!pool.Stopped()) return Report(rows, samples, o.out, o.plots, out, err, {}, shardPlan);
   const int signal = StopSignal();
@@ -577,6 +620,7 @@ int MergeBatches(const std::vector<std::string>& dirs, const std::string& outDir
   if (!MergeRows(std::move(rows), merged, error)) return err << "batch merge: " << error << "\n", 2;
   samples = MergeSamples(std::move(samples));
   if (!CanonicalRows(merged, samples, err)) return 2;
+  samples = PickSampledRuns(merged, std::move(samples));
   err << "batch merge: " << merged.size() << " runs from " << dirs.size() << " folder(s)\n";
   const ReportNotes notes{CoverageNotices(coverage), coverage.missing};
   for (const std::string& notice : notes.notices) err << "batch merge: " << notice << "\n";

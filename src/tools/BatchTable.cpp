@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <tuple>
 
 namespace bc {
@@ -18,6 +19,13 @@ const std::vector<std::string>& RowColumns() {
 
 const std::vector<std::string>& SampleColumns() {
   static const std::vector<std::string> columns = {"level", "variant", "seed", "time_s", "wall_health"};
+  return columns;
+}
+
+const std::vector<std::string>& WaveColumns() {
+  static const std::vector<std::string> columns = {"level", "variant", "seed", "wave", "status", "start_s", "time_s",
+                                                   "zombies", "kills", "wall_damage", "damage_by_template",
+                                                   "kills_by_weapon"};
   return columns;
 }
 
@@ -69,15 +77,37 @@ bool ReadCsv(std::istream& in, const std::string& name, const std::vector<std::s
   return true;
 }
 
+/// "Runner: 12.30; Walker: 4.10": a name may hold spaces, and its number follows its last colon.
+template <class Number, class Format>
+std::string JoinShares(const std::vector<std::pair<std::string, Number>>& shares, Format&& format) {
+  std::string text;
+  for (const auto& [name, value] : shares) text += (text.empty() ? "" : "; ") + name + ": " + format(value);
+  return text;
+}
+
+template <class Number>
+bool SplitShares(std::string_view text, std::vector<std::pair<std::string, Number>>& out) {
+  while (!text.empty()) {
+    const std::size_t semi = text.find("; ");
+    const std::string_view item = text.substr(0, semi);
+    const std::size_t colon = item.rfind(": ");
+    Number value{};
+    if (colon == std::string_view::npos || !ParseNumber(item.substr(colon + 2), value)) return false;
+    out.emplace_back(std::string(item.substr(0, colon)), value);
+    text = semi == std::string_view::npos ? std::string_view() : text.substr(semi + 2);
+  }
+  return true;
+}
+
 auto RowKey(const BatchRow& r) { return std::tie(r.level, r.variant, r.seed); }
 
 bool SameRun(const BatchRow& a, const BatchRow& b) {
   BatchRow x = a, y = b;
   x.wallClock = y.wallClock = 0.0;
   return std::tie(x.outcome, x.gameTime, x.wallHealth, x.kills, x.wavesBeaten, x.waves, x.lossWave, x.badges,
-                  x.shuffles, x.swipes, x.frames, x.command) ==
+                  x.shuffles, x.swipes, x.frames, x.command, x.waveStats) ==
          std::tie(y.outcome, y.gameTime, y.wallHealth, y.kills, y.wavesBeaten, y.waves, y.lossWave, y.badges,
-                  y.shuffles, y.swipes, y.frames, y.command);
+                  y.shuffles, y.swipes, y.frames, y.command, y.waveStats);
 }
 
 }  // namespace
@@ -182,6 +212,37 @@ void WriteRowsCsv(const std::vector<BatchRow>& rows, std::ostream& out) {
                     num(r.wavesBeaten), num(r.waves), r.outcome == BatchOutcome::lost ? std::to_string(r.lossWave) : "",
                     num(r.badges), num(r.shuffles), num(r.swipes), num(r.frames), r.command, Fixed(r.wallClock, 3)});
   }
+}
+
+void WriteWavesCsv(const std::vector<BatchRow>& rows, std::ostream& out) {
+  out << JoinCsv(WaveColumns());
+  const auto two = [](double v) { return Fixed(v, 2); };
+  const auto whole = [](int v) { return std::to_string(v); };
+  for (const BatchRow& r : rows)
+    for (const WaveStat& w : r.waveStats)
+      out << JoinCsv({r.level, r.variant, std::to_string(r.seed), std::to_string(w.wave), w.status, Fixed(w.start, 2),
+                      Fixed(w.time, 2), std::to_string(w.zombies), std::to_string(w.kills), Fixed(w.wallDamage, 2),
+                      JoinShares(w.damageByTemplate, two), JoinShares(w.killsByWeapon, whole)});
+}
+
+bool ReadWavesCsv(std::istream& in, const std::string& name, std::vector<BatchRow>& rows, std::string& error) {
+  std::map<std::tuple<std::string, std::string, std::uint64_t>, BatchRow*> byRun;
+  for (BatchRow& r : rows) byRun[{r.level, r.variant, r.seed}] = &r;
+  return ReadCsv(in, name, WaveColumns(), error, [&](const std::vector<std::string>& f, std::string& what) {
+    WaveStat w;
+    std::uint64_t seed = 0;
+    w.status = f[4];
+    if (!ParseNumber(f[2], seed) || !ParseNumber(f[3], w.wave) || !ParseNumber(f[5], w.start) ||
+        !ParseNumber(f[6], w.time) || !ParseNumber(f[7], w.zombies) || !ParseNumber(f[8], w.kills) ||
+        !ParseNumber(f[9], w.wallDamage))
+      return what = "expected numbers in seed, wave and start_s to wall_damage", false;
+    if (!SplitShares(f[10], w.damageByTemplate) || !SplitShares(f[11], w.killsByWeapon))
+      return what = "expected \"name: number; ...\" in damage_by_template and kills_by_weapon", false;
+    const auto run = byRun.find({f[0], f[1], seed});
+    if (run == byRun.end()) return what = "a wave of a run that runs.csv does not have (" + f[0] + ", " + f[1] + ", seed " + f[2] + ")", false;
+    run->second->waveStats.push_back(std::move(w));
+    return true;
+  });
 }
 
 void WriteSamplesCsv(const std::vector<WallSample>& samples, std::ostream& out) {

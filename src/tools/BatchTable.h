@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bc {
@@ -19,6 +20,20 @@ std::optional<BatchOutcome> BatchOutcomeFromName(std::string_view name);
 
 /// The label of a run without any --set or --sweep value.
 inline constexpr const char* kDefaultVariant = "defaults";
+
+/// One wave of one run (waves.csv): what it cost the wall and what it cost the horde.
+struct WaveStat {
+  int wave = 0;             ///< 1, 2, ...
+  std::string status;       ///< "beaten", "fell" (the wall fell while it was fought) or "fighting" (at the cap)
+  double start = 0.0;       ///< game time its spawners began sending it, 2 decimals
+  double time = 0.0;        ///< seconds from its start until its last zombie was gone (or the run ended)
+  int zombies = 0;          ///< zombies sent
+  int kills = 0;
+  double wallDamage = 0.0;  ///< wall health its zombies took, 2 decimals
+  std::vector<std::pair<std::string, double>> damageByTemplate;  ///< zombie template, health taken
+  std::vector<std::pair<std::string, int>> killsByWeapon;        ///< the killing weapon's template, kills
+  bool operator==(const WaveStat&) const = default;
+};
 
 /// One run. Numbers carry the precision `barricade run` prints, so a row compares with a replay.
 struct BatchRow {
@@ -38,6 +53,7 @@ struct BatchRow {
   long long frames = 0;
   std::string command;     ///< the `barricade run` command that replays it
   double wallClock = 0.0;  ///< seconds this machine took; the one column that differs between machines
+  std::vector<WaveStat> waveStats;  ///< every wave it fought, in order (waves.csv, not runs.csv)
 };
 
 /// The wall's health at one moment of a sampled run (samples.csv).
@@ -62,6 +78,11 @@ std::string CsvField(std::string_view text);
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
 
 void WriteRowsCsv(const std::vector<BatchRow>& rows, std::ostream& out);
+/// waves.csv: a row per run and wave fought, in the rows' order.
+void WriteWavesCsv(const std::vector<BatchRow>& rows, std::ostream& out);
+/// Reads waves.csv into the waveStats of `rows` (found by level, variant and seed); a wave row of
+/// a run that `rows` lacks is an error.
+bool ReadWavesCsv(std::istream& in, const std::string& name, std::vector<BatchRow>& rows, std::string& error);
 void WriteSamplesCsv(const std::vector<WallSample>& samples, std::ostream& out);
 /// Reads runs.csv; false with "name:line: what is wrong" in `error` on a bad file.
 bool ReadRowsCsv(std::istream& in, const std::string& name, std::vector<BatchRow>& rows, std::string& error);

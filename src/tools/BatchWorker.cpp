@@ -1,6 +1,8 @@
 #include "tools/BatchWorker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/Runner.h"
+#include "tools/WaveTally.h"
 #include "horde/WallHealth.h"
 
 namespace bc {
@@ -25,7 +28,9 @@ class WallSampler : public EngineObserver {
   void OnFrameEnd(Engine& engine) override {
     if (engine.Now() + 1e-9 < next_) return;
     next_ += kWallSampleEvery;
-    if (const WallHealth* wall = engine.FindOne<WallHealth>(true)) out_.emplace_back(engine.Now(), wall->Health);
+    // The last blow may leave the health a little below 0; a fallen wall has 0 left.
+    if (const WallHealth* wall = engine.FindOne<WallHealth>(true))
+      out_.emplace_back(engine.Now(), std::max(0.0f, wall->Health));
   }
 
  private:
@@ -52,6 +57,55 @@ class DieMidRun : public EngineObserver {
     if (engine.Now() >= 1.0) ::kill(::getpid(), SIGKILL);
   }
 };
+
+double TwoDecimals(double value) { return std::round(value * 100.0) / 100.0 + 0.0; }
+
+/// The tally's waves as the report keeps them: rounded as waves.csv writes them, so that a report
+/// made in memory and one read back from its files say the same.
+std::vector<WaveStat> WaveStats(const std::vector<WaveRecord>& records, const std::string& outcome) {
+  std::vector<WaveStat> out;
+  for (const WaveRecord& r : records) {
+    WaveStat w;
+    w.wave = r.wave;
+    w.status = r.beaten ? "beaten" : outcome == "lost" ? "fell" : "fighting";
+    w.start = TwoDecimals(r.start);
+    w.time = TwoDecimals(r.end - r.start);
+    w.zombies = r.zombies;
+    w.kills = r.kills;
+    w.wallDamage = TwoDecimals(r.wallDamage);
+    for (const auto& [templ, damage] : r.damageByTemplate) w.damageByTemplate.emplace_back(templ, TwoDecimals(damage));
+    for (const auto& [weapon, kills] : r.killsByWeapon) w.killsByWeapon.emplace_back(weapon, kills);
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+json WavesJson(const std::vector<WaveStat>& waves) {
+  json out = json::array();
+  for (const WaveStat& w : waves)
+    out.push_back({{"wave", w.wave}, {"status", w.status}, {"start", w.start}, {"time", w.time},
+                   {"zombies", w.zombies}, {"kills", w.kills}, {"damage", w.wallDamage},
+                   {"byTemplate", w.damageByTemplate}, {"byWeapon", w.killsByWeapon}});
+  return out;
+}
+
+std::vector<WaveStat> WavesFromJson(const json& in) {
+  std::vector<WaveStat> out;
+  for (const json& j : in) {
+    WaveStat w;
+    w.wave = j.at("wave").get<int>();
+    w.status = j.at("status").get<std::string>();
+    w.start = j.at("start").get<double>();
+    w.time = j.at("time").get<double>();
+    w.zombies = j.at("zombies").get<int>();
+    w.kills = j.at("kills").get<int>();
+    w.wallDamage = j.at("damage").get<double>();
+    w.damageByTemplate = j.at("byTemplate").get<std::vector<std::pair<std::string, double>>>();
+    w.killsByWeapon = j.at("byWeapon").get<std::vector<std::pair<std::string, int>>>();
+    out.push_back(std::move(w));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -87,7 +141,7 @@ std::string EncodeResult(const BatchResult& r) {
   j.update(json{{"outcome", r.outcome}, {"time", r.time}, {"frames", r.frames}, {"wall", r.wallHealth},
                 {"kills", r.kills}, {"wavesBeaten", r.wavesBeaten}, {"waves", r.waves}, {"badges", r.badges},
                 {"shuffles", r.shuffles}, {"swipes", r.swipes}, {"wallClock", r.wallClock},
-                {"samples", r.wallSamples}});
+                {"samples", r.wallSamples}, {"waveStats", WavesJson(r.waveStats)}});
   return j.dump();
 }
 
@@ -112,6 +166,7 @@ bool DecodeResult(const std::string& line, BatchResult& r, std::string& error) {
     r.swipes = j.at("swipes").get<int>();
     r.wallClock = j.at("wallClock").get<double>();
     r.wallSamples = j.at("samples").get<std::vector<std::pair<double, float>>>();
+    r.waveStats = WavesFromJson(j.value("waveStats", json::array()));
     return true;
   } catch (const json::exception& e) {
     error = std::string("bad result line: ") + e.what();
@@ -133,6 +188,8 @@ BatchResult PlayJob(const BatchJob& job, const std::string& levelsDir) {
   options.echoLog = false;
   options.skipChecks = true;  // the batch ran the level checks on each level and variant before any run
   options.overrides = job.overrides;
+  WaveTally waves;
+  options.observers.push_back(&waves);
   WallSampler sampler(result.wallSamples);
   if (job.sampleWall) options.observers.push_back(&sampler);
   DieMidRun crash;
@@ -157,6 +214,7 @@ BatchResult PlayJob(const BatchJob& job, const std::string& levelsDir) {
   result.badges = summary->badges;
   result.shuffles = summary->shuffles;
   result.swipes = summary->swipes;
+  result.waveStats = WaveStats(waves.Waves(), result.outcome);
   return result;
 }
 

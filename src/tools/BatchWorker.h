@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/BatchTable.h"
+
 namespace bc {
 
 /// One run to play: a level, a seed, the overrides of its variant.
@@ -34,6 +36,7 @@ struct BatchResult {
   int kills = 0, wavesBeaten = 0, waves = 0, badges = 0, shuffles = 0, swipes = 0;
   double wallClock = 0.0;
   std::vector<std::pair<double, float>> wallSamples;  ///< (game time, health)
+  std::vector<WaveStat> waveStats;                    ///< every wave fought, numbers to 2 decimals
 };
 
 /// Seconds of game time between two samples of the wall's health.

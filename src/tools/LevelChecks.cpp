@@ -172,6 +172,12 @@ class ReachProbe {
 
   explicit ReachProbe(Engine& engine) : engine_(engine) {}
 
+  /// The walkable ground nearest `point` (across, ignoring height); false when there is none.
+  bool NearestGround(const Vec3& point, Vec3& ground) const {
+    const auto* nav = engine_.FindSystem<Navigation>();
+    return nav && nav->NearestPoint(point, ground);
+  }
+
   /// False when the start is not on walkable ground.
   bool Walk(const Vec3& from, const Vec3& to, float& shortBy) {
     SceneObject* o = engine_.CreateObject("Reach Probe");
@@ -218,6 +224,22 @@ void CheckSpawner(const ZombieSpawner& s, ReachProbe& probe, Report& report) {
     const SceneObject* point = s.randomTargets[k].Get();
     if (!point) continue;  // the loader reports empty entries
     const Vec3 to = point->GetTransform().Position();
+    // A point off the navigation mesh is no walk's end: say that, not how far short a walk ends.
+    Vec3 ground;
+    const bool hasGround = probe.NearestGround(to, ground);
+    const float off = hasGround ? std::hypot(to.x - ground.x, to.z - ground.z) : 0.0f;
+    if (!hasGround || off > ReachProbe::kArrived) {
+      std::ostringstream where;
+      where.setf(std::ios::fixed);
+      where.precision(1);
+      if (hasGround) where << ": the nearest walkable ground is at " << Point(ground) << ", " << off << " m away";
+      else where << ": there is no walkable ground within " << NavSettings{}.searchExtent.x << " m of it";
+      report.Add(s, "ZombieSpawner", "randomTargets[" + std::to_string(k) + "]",
+                 "wall point " + point->Path() + " at " + Point(to) + " is off the navigation mesh" + where.str() +
+                     ", so no zombie can walk to it; a wall point stands on the walkable ground just in front of "
+                     "the wall (docs/levels.md)");
+      continue;
+    }
     for (std::size_t d = 0; d < disc.size(); ++d) {
       if (offMesh.count(d)) continue;
       float shortBy = 0.0f;
@@ -486,6 +508,28 @@ SceneCheck LevelLoadCheck(std::ostream& warnings) {
 
 void CheckEveryLoad(Engine& engine, std::ostream& warnings) { engine.Loader().SetLoadCheck(LevelLoadCheck(warnings)); }
 
+namespace {
+
+/// "pitch 66° at 7.2 from the point it looks at (position [3.0, 6.6, 2.4], rotation [66, 0, 0])":
+/// what the camera would need, in the level file's terms.
+std::string PoseAdvice(const Camera& camera, Camera* movable, const Board& board) {
+  const auto now = CurrentPose(camera);
+  const auto pose = movable ? PassingPose(*movable, board, Dot::kSwipeThreshold) : std::nullopt;
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(1);
+  if (!now) return "; the camera looks above the horizon, so no pitch and distance to aim at can be worked out";
+  if (!pose)
+    return "; no pitch from 20° to 89° frames every cell with a one-cell drag that swaps: make the board smaller";
+  text << "; it passes at pitch " << pose->pitch << "° and distance " << pose->distance
+       << " to the point it looks at (now " << now->pitch << "° and " << now->distance << "): position ["
+       << pose->position.x << ", " << pose->position.y << ", " << pose->position.z << "], rotation ["
+       << pose->pitch << ", " << pose->heading + 0.0f << ", 0]";
+  return text.str();
+}
+
+}  // namespace
+
 std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   RegisterAllClasses();
   LevelFindings findings;
@@ -493,9 +537,19 @@ std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
   Engine engine;  // the camera and the board's size are all it reads: no physics, no navigation
   engine.SetScreenSize(Engine::kDefaultScreenWidth, Engine::kDefaultScreenHeight);
   engine.LoadSceneDesc(scene, 0, scene.name);
-  const Camera* camera = Camera::Main(engine);
+  Camera* camera = Camera::Main(engine);
   if (!camera) return {};
   for (const Board* b : engine.FindAll<Board>(true)) {
+    const std::vector<std::string> hidden = CellsOutOfView(*camera, *b);
+    if (!hidden.empty()) {
+      std::ostringstream what;
+      what << "at " << Engine::kDefaultScreenWidth << " x " << Engine::kDefaultScreenHeight << " the main camera "
+           << camera->Object()->Path() << " leaves " << hidden.size() << " of the board's " << b->width * b->height
+           << " cells with their centre off the screen or within " << std::lround(kFramingMargin * 100)
+           << " % of its edge (" << hidden.front() << (hidden.size() > 1 ? " to " + hidden.back() : std::string())
+           << "): a finger cannot press them, nor can the bot" << PoseAdvice(*camera, camera, *b);
+      report.Warn(*b, "Board", "width", what.str());
+    }
     const CellReach reach = MeasureCellReach(*camera, *b, Dot::kSwipeThreshold);
     if (reach.Shortest() >= kComfortableCellReach) continue;
     std::ostringstream what;
@@ -505,7 +559,8 @@ std::vector<std::string> FramingWarnings(const SceneDesc& scene) {
          << camera->Object()->Path() << " shows a cell " << std::min(reach.across, reach.along)
          << " swipe thresholds long " << (reach.across < reach.along ? "across" : "along")
          << " the board (at least " << kComfortableCellReach
-         << " lets a drag to the neighbour's centre swap): bring the camera closer or look down more steeply";
+         << " lets a drag to the neighbour's centre swap): bring the camera closer or look down more steeply"
+         << PoseAdvice(*camera, camera, *b);
     report.Warn(*b, "Board", "width", what.str());
   }
   return findings.warnings;

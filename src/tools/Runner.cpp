@@ -108,24 +108,6 @@ bool CheckOptions(const RunOptions& o, std::ostream& err) {
   return true;
 }
 
-bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err) {
-  if (const std::string twice = FieldSetTwice(given); !twice.empty()) {
-    err << "--set " << twice << ": give each field once\n";
-    return false;
-  }
-  bool ok = true;
-  for (const std::string& text : given) {
-    FieldOverride o;
-    std::string error;
-    if (ParseOverride(text, o, error)) {
-      out.push_back(std::move(o));
-    } else {
-      err << error << "\n";
-      ok = false;
-    }
-  }
-  return ok;
-}
 
 bool MakePointerSource(const RunOptions& o, const SceneDesc& level, PointerFeed& source, std::ostream& err) {
   if (o.bot) source.bot = std::make_unique<Bot>(o.seed);
@@ -194,6 +176,25 @@ void RunFrames(const RunOptions& o, Engine& engine, PointerFeed& pointer, Stop&&
 }
 
 }  // namespace
+
+bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err) {
+  if (const std::string twice = FieldSetTwice(given); !twice.empty()) {
+    err << "--set " << twice << ": give each field once\n";
+    return false;
+  }
+  bool ok = true;
+  for (const std::string& text : given) {
+    FieldOverride o;
+    std::string error;
+    if (ParseOverride(text, o, error)) {
+      out.push_back(std::move(o));
+    } else {
+      err << error << "\n";
+      ok = false;
+    }
+  }
+  return ok;
+}
 
 std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& err, std::ostream* traceStream) {
   RegisterAllClasses();

@@ -48,6 +48,11 @@ bool BuildSceneList(const RunOptions& options, SceneList& list, int& startIndex,
 /// it is refused.
 const SceneDesc* ReadFirstLevel(Engine& engine, const SceneList& list, int start, std::ostream& err);
 
+struct FieldOverride;
+/// Reads --set values ("[scope:]Class.field=VALUE") into `out`; false, every reason in `err`, on a
+/// bad one or a field given twice.
+bool ParseOverrides(const std::vector<std::string>& given, std::vector<FieldOverride>& out, std::ostream& err);
+
 /// Plays a scene headless as fast as it can, writing the trace (when `trace` is given) there
 /// instead of to options.traceFile. nullopt, with the reasons in `err`, when the run cannot start.
 std::optional<RunSummary> PlayHeadless(const RunOptions& options, std::ostream& err, std::ostream* trace = nullptr);

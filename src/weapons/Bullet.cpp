@@ -21,7 +21,7 @@ void Bullet::OnFrame() {
 void Bullet::OnTriggerEnter(Collider& other) {
   SceneObject* hit = other.Object();
   if (!hit->CompareTag("zombie")) return;
-  if (auto* death = hit->GetComponent<RagdollChecking>()) death->ragdoll = true;
+  if (auto* death = hit->GetComponent<RagdollChecking>()) death->KillBy(*Object(), "bullet");
 }
 
 }  // namespace bc

@@ -28,7 +28,7 @@ void Explosion::Detonate() {
       RigidBody* body = hit->GetComponent<RigidBody>();
       if (hit->CompareTag("zombie")) {
         if (LevelProgress* level = LevelProgress::Running(GetEngine())) level->OpenKillWindow();
-        if (auto* death = hit->GetComponent<RagdollChecking>()) death->ragdoll = true;
+        if (auto* death = hit->GetComponent<RagdollChecking>()) death->KillBy(*Object(), "blast");
       }
       if (body) body->AddExplosionImpulse(hitForce, centre, blastRadius, upforce);
     }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "TestSupport.h"
@@ -93,8 +94,38 @@ TEST(FramingWarnings, ACameraFarFromTheBoardIsReported) {
   EXPECT_THAT(lines[0], HasSubstr("along the board"));
 }
 
+// The warning's pose, put in the level, passes: a target, not a hint.
+TEST(FramingWarnings, TheCameraWarningGivesAPitchAndDistanceThatPass) {
+  auto scene = ParseLevel(FramedLevel("[44, 0, 0]", "[2, 12.5, -7.5]"), "framed.json");
+  ASSERT_TRUE(scene);
+  const auto lines = FramingWarnings(*scene);
+  ASSERT_THAT(lines, SizeIs(1));
+  std::smatch m;
+  const std::regex pose(R"(it passes at pitch ([0-9.]+)° and distance ([0-9.]+) to the point it looks at \(now 44\.0° and [0-9.]+\): position \[([-0-9., ]+)\], rotation \[([-0-9., ]+)\])");
+  ASSERT_TRUE(std::regex_search(lines[0], m, pose)) << lines[0];
+  EXPECT_GT(std::stof(m[1]), 44.0f) << "a steeper look, not a shallower one";
+  auto fixed = ParseLevel(FramedLevel("[" + m[4].str() + "]", "[" + m[3].str() + "]"), "fixed.json");
+  ASSERT_TRUE(fixed);
+  EXPECT_THAT(FramingWarnings(*fixed), IsEmpty()) << "the pose given: " << m[0];
+}
+
+// A board wider than the view: its hidden cells are named, and no pose can both show them and
+// keep a one-cell drag long enough.
+TEST(FramingWarnings, CellsOffTheScreenOrAtItsEdgeAreReported) {
+  std::string text = FramedLevel("[70, 0, 0]", "[2, 5, 0]");
+  text.replace(text.find("\"width\": 5"), 10, "\"width\": 16");
+  auto wide = ParseLevel(text, "wide.json");
+  ASSERT_TRUE(wide);
+  const auto lines = FramingWarnings(*wide);
+  ASSERT_THAT(lines, SizeIs(1));
+  EXPECT_THAT(lines[0], HasSubstr("cells with their centre off the screen or within 3 % of its edge"));
+  EXPECT_THAT(lines[0], HasSubstr("to ( 15, 4 )): a finger cannot press them, nor can the bot"));
+  EXPECT_THAT(lines[0], HasSubstr("make the board smaller"));
+}
+
 TEST(FramingWarnings, ACloseSteepCameraAndALevelWithoutCameraPass) {
-  auto close = ParseLevel(FramedLevel("[70, 0, 0]", "[2, 5, 0]"), "close.json");
+  // Near enough for long drags, far enough that the nearest row stays clear of the screen's edge.
+  auto close = ParseLevel(FramedLevel("[70, 0, 0]", "[2, 6.8, -0.7]"), "close.json");
   ASSERT_TRUE(close);
   EXPECT_THAT(FramingWarnings(*close), IsEmpty());
   auto blind = ParseLevel(R"({"templates": {"A": {"tag": "a", "components": [{"type": "Dot"}]}},

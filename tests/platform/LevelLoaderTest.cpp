@@ -248,9 +248,50 @@ TEST_F(Levels, AnOverrideIsCheckedInTheLevelAsAFileValueWouldBe) {
   };
   const std::string withFields = R"({"objects": [{"name": "A", "components": [{"type": "Fields"}]}]})";
   EXPECT_THAT(errorsWith("Fields.speed=500", withFields),
-              ElementsAre(HasSubstr("test.json: /objects/A/Fields.speed: expected at most 100")));
+              ElementsAre(HasSubstr("test.json: /objects/A/Fields.speed (--set Fields.speed=500): expected at most 100")));
   EXPECT_THAT(errorsWith("Fields.speed=1", R"({"objects": [{"name": "A"}]})"),
               ElementsAre("test.json: /: --set Fields.speed=1: no Fields in this level or its templates"));
+}
+
+// Aimed at a template (its root and parts) or at one object; an aimed value wins over the class's.
+TEST_F(Levels, AnAimedOverrideReachesOnlyItsTemplateOrObject) {
+  LevelLoader loader;
+  loader.SetOverrides(Overrides({"Template/Shell:Fields.speed=3", "Fields.speed=7.5", "@/A/B:Fields.count=9"}));
+  std::vector<std::string> errors;
+  auto scene = loader.Parse(R"({
+    "templates": { "Shell": { "components": [ { "type": "Fields" } ],
+                              "children": [ { "name": "Part", "components": [ { "type": "Fields" } ] } ] },
+                   "Other": { "components": [ { "type": "Fields" } ] } },
+    "objects": [ { "name": "A", "components": [ { "type": "Fields", "count": 4 } ],
+                   "children": [ { "name": "B", "components": [ { "type": "Fields", "count": 5 } ] } ] } ] })",
+                            "test.json", errors);
+  ASSERT_NE(scene, nullptr) << ::testing::PrintToString(errors);
+  LoadInto(engine, *scene);
+  SceneObject* a = engine.FindObject("A");
+  EXPECT_EQ(a->GetComponent<Fields>()->count, 4) << "the parent of the object aimed at keeps its value";
+  EXPECT_EQ(a->GetTransform().Child(0)->GetComponent<Fields>()->count, 9);
+  EXPECT_FLOAT_EQ(a->GetComponent<Fields>()->speed, 7.5f);
+  SceneObject* shell = engine.Clone(*scene->FindTemplate("Shell"), Vec3(0), kIdentity);
+  EXPECT_FLOAT_EQ(shell->GetComponent<Fields>()->speed, 3.0f) << "aimed wins, though given before";
+  EXPECT_FLOAT_EQ(shell->GetTransform().Child(0)->GetComponent<Fields>()->speed, 3.0f) << "a template's part is its own";
+  EXPECT_FLOAT_EQ(engine.Clone(*scene->FindTemplate("Other"), Vec3(0), kIdentity)->GetComponent<Fields>()->speed, 7.5f);
+}
+
+TEST_F(Levels, AnAimedOverrideThatFindsNoTargetSaysWhatIsThere) {
+  const std::string text = R"({"templates": {"Shell": {"components": [{"type": "Fields"}]}},
+                               "objects": [{"name": "Spawner East", "components": [{"type": "Fields"}]}]})";
+  const std::pair<const char*, const char*> cases[] = {
+      {"Template/Shel:Fields.speed=1", "no template \"Shel\" in this level or its libraries (did you mean \"Shell\"?)"},
+      {"@/Spawner Eas:Fields.speed=1", "no object at /Spawner Eas in this level (did you mean \"/Spawner East\"?)"},
+      {"Template/Shell:WallHealth.healthDecreaseSpeed=1", "template \"Shell\" has no WallHealth"},
+      {"@/Spawner East:Fields.speed=500", "/objects/Spawner East/Fields.speed (--set @/Spawner East:Fields.speed=500): expected at most 100"}};
+  for (const auto& [given, error] : cases) {
+    LevelLoader loader;
+    loader.SetOverrides(Overrides({given}));
+    std::vector<std::string> errors;
+    EXPECT_EQ(loader.Parse(text, "test.json", errors), nullptr) << given;
+    EXPECT_THAT(errors, ElementsAre(HasSubstr(error))) << given;
+  }
 }
 
 struct OverrideCase {
@@ -279,7 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OverrideCase{"no_equals", "Fields.speed", "expected Class.field=VALUE"},
                       OverrideCase{"no_field", "Fields=1", "expected Class.field=VALUE"},
                       OverrideCase{"unknown_class", "Nope.speed=1", "unknown component class \"Nope\""},
+                      OverrideCase{"class_misspelt", "Feilds.speed=1", "unknown component class \"Feilds\" (did you mean \"Fields\"?)"},
                       OverrideCase{"unknown_field", "Fields.colour=1", "no field \"colour\" on Fields"},
+                      OverrideCase{"field_misspelt", "Fields.sped=1", "no field \"sped\" on Fields (did you mean \"speed\"?)"},
+                      OverrideCase{"aimed_at_a_template", "Template/Shell:Fields.speed=1.5", ""},
+                      OverrideCase{"aimed_at_an_object", "@/Spawner East:Fields.speed=1.5", ""},
+                      OverrideCase{"template_without_name", "Template/:Fields.speed=1", "expected a template's name"},
+                      OverrideCase{"object_without_path", "@Spawner:Fields.speed=1", "expected an object's path after @"},
+                      OverrideCase{"scope_without_colon", "Template/Shell.Fields.speed=1", "expected Template/NAME:Class.field=VALUE"},
                       OverrideCase{"wrong_kind", "Fields.speed=fast", "value: expected a number, got \"fast\""},
                       OverrideCase{"below_minimum", "Fields.count=0", "expected an integer \u2265 1, got 0"},
                       OverrideCase{"beyond_a_range_with_its_reason", "WallHealth.healthDecreaseSpeed=-1",

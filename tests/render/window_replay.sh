@@ -1,13 +1,14 @@
 #!/bin/sh
-# A game in the window played with real X pointer events, recorded, then replayed headless: the
-# two traces must be the same file. Runs inside an X display (DISPLAY set).
+# A game in the window played with real X pointer events and a value aimed at one template
+# (--set), recorded, then replayed headless and in the window (play --replay): the three traces
+# must be the same file. Runs inside an X display (DISPLAY set).
 # usage: window_replay.sh BIN OUT_DIR LEVELS_DIR
 set -eu
 BIN=$1 OUT=$2 LEVELS=$3
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/bootstrap installs it)"; exit 1; }
 rm -rf "$OUT" && mkdir -p "$OUT"
 "$BIN" play --verbose --levels "$LEVELS" --level 0 --seed 3 --duration 16 --record "$OUT/game.replay" \
-  --trace "$OUT/window.jsonl" >"$OUT/play.out" 2>"$OUT/play.err" &
+  --set 'Template/Walker:NavAgent.speed=2.5' --trace "$OUT/window.jsonl" >"$OUT/play.out" 2>"$OUT/play.err" &
 game=$!
 win=$(timeout 60 xdotool search --sync --name '^Barricade$' | head -n 1)
 # Window coordinates of the 540 x 960 window: the board fills its lower half once the opening
@@ -41,4 +42,15 @@ sed -n '/^scene:/,$p' "$OUT/play.out" >"$OUT/play.summary"
 if ! cmp -s "$OUT/play.summary" "$OUT/run.out"; then
   echo "the summaries differ:"; diff "$OUT/play.summary" "$OUT/run.out"; exit 1
 fi
-echo "window and replay: $presses presses, trace $window_hash"
+grep -q '"set":\["Template/Walker:NavAgent.speed=2.5"\]' "$OUT/game.replay" ||
+  { echo "the replay's header does not keep the --set value:"; head -n 1 "$OUT/game.replay"; exit 1; }
+# The same recording watched in the window: the same trace again.
+"$BIN" play --levels "$LEVELS" --replay "$OUT/game.replay" --duration 16 --trace "$OUT/rewatched.jsonl" \
+  >"$OUT/rewatch.out" 2>"$OUT/rewatch.err" || { echo "play --replay failed:"; cat "$OUT/rewatch.err"; exit 1; }
+rewatch_hash=$(sha256sum <"$OUT/rewatched.jsonl" | cut -d' ' -f1)
+if [ "$window_hash" != "$rewatch_hash" ]; then
+  echo "the trace of play --replay differs from the window's:"
+  diff "$OUT/window.jsonl" "$OUT/rewatched.jsonl" | head -n 20
+  exit 1
+fi
+echo "window, replay and window replay: $presses presses, trace $window_hash"

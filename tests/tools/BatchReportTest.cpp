@@ -54,6 +54,62 @@ TEST(BatchSummary, TalliesOutcomesSpreadsAndLossWavesOfAVariant) {
   EXPECT_EQ(s.worst->seed, 2u) << "the loss";
 }
 
+// Per wave: beaten runs' times, damage and kills per run that fought it, and each template's share
+// of the damage; game time of won runs apart from lost ones.
+TEST(BatchSummary, EachWaveAndGameLengthByOutcome) {
+  std::vector<BatchRow> rows = {Played(1, BatchOutcome::won, 80, 100, 3), Played(2, BatchOutcome::lost, 0, 40, 0),
+                                Played(3, BatchOutcome::won, 50, 120, 3)};
+  rows[0].waveStats = {{1, "beaten", 0, 30, 5, 5, 20, {{"Runner", 15}, {"Walker", 5}}, {}}};
+  rows[1].waveStats = {{1, "fell", 0, 40, 5, 2, 100, {{"Runner", 100}}, {}}};
+  rows[2].waveStats = {{1, "beaten", 0, 50, 5, 5, 0, {}, {}}};
+  const VariantStats s = Summarize(rows)[0];
+  ASSERT_EQ(s.waveSummaries.size(), 1u);
+  const WaveSummary& w = s.waveSummaries[0];
+  EXPECT_EQ(w.fought, 3);
+  EXPECT_EQ(w.beaten, 2);
+  EXPECT_DOUBLE_EQ(w.timeP50, 40.0) << "of the beaten runs' 30 and 50 s, not the fallen run's";
+  EXPECT_DOUBLE_EQ(w.meanDamage, 40.0);
+  EXPECT_DOUBLE_EQ(w.meanKills, 4.0);
+  ASSERT_EQ(w.damageByTemplate.size(), 2u);
+  EXPECT_EQ(w.damageByTemplate[0].first, "Runner");
+  EXPECT_DOUBLE_EQ(w.damageByTemplate[0].second, 115.0 / 120.0);
+  EXPECT_DOUBLE_EQ(s.wonTimeP50, 110.0);
+  EXPECT_DOUBLE_EQ(s.lostTimeP50, 40.0);
+  const std::string md = SummaryMarkdown(rows, {});
+  EXPECT_THAT(md, HasSubstr("| Level2 | defaults | 102.0 / 110.0 / 118.0 (2) | 40.0 / 40.0 / 40.0 (1) |"));
+  EXPECT_THAT(md, HasSubstr("| Level2 | defaults | 1 | 3 | 2 | 40.0 / 48.0 | 40.00 | 4.00 | Runner 96 %, Walker 4 % |"));
+}
+
+// Each run to replay comes with the command that shows it in the window: the same bot, no cap.
+TEST(BatchSummary, RunsToReplayGiveTheWindowCommandToo) {
+  std::vector<BatchRow> rows = {Played(7, BatchOutcome::won, 80, 100, 3)};
+  rows[0].command += " --set 'Template/Walker:NavAgent.speed=2'";
+  const std::string md = SummaryMarkdown(rows, {});
+  EXPECT_THAT(md, HasSubstr("| `barricade run --level 1 --seed 7 --bot --until-end --max-time 900 --set "
+                            "'Template/Walker:NavAgent.speed=2'` | `barricade play --level 1 --seed 7 --bot --set "
+                            "'Template/Walker:NavAgent.speed=2'` |"));
+}
+
+// The runs drawn over time: the lowest seeds of each outcome, so shards keep what the whole keeps.
+TEST(BatchSummary, SampledRunsAreTheLowestSeedsOfEachOutcome) {
+  std::vector<BatchRow> rows;
+  std::vector<WallSample> samples;
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    rows.push_back(Played(seed, seed % 2 ? BatchOutcome::won : BatchOutcome::lost, 0, 10, 0));
+    samples.push_back({"Level2", "defaults", seed, 0.5, 100.0});
+  }
+  std::vector<std::uint64_t> kept;
+  for (const WallSample& s : PickSampledRuns(rows, samples)) kept.push_back(s.seed);
+  EXPECT_THAT(kept, ElementsAre(1, 2, 3, 4, 5, 6));
+  // Half the rows (one shard) keeps at least those of them.
+  std::vector<BatchRow> odd;
+  for (const BatchRow& r : rows)
+    if (r.seed % 4 == 1 || r.seed % 4 == 2) odd.push_back(r);
+  kept.clear();
+  for (const WallSample& s : PickSampledRuns(odd, samples)) kept.push_back(s.seed);
+  EXPECT_THAT(kept, ElementsAre(1, 2, 5, 6, 9, 10));
+}
+
 // Few losses at the last wave among all runs can be many among the runs that got that far.
 TEST(BatchSummary, LossesPerWaveAreSharesOfTheRunsThatReachedTheWave) {
   std::vector<BatchRow> rows;

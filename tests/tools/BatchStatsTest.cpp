@@ -57,5 +57,27 @@ INSTANTIATE_TEST_SUITE_P(Table, Percentiles,
                                            PercentileCase{"none", {}, 50, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Newcombe (1998), example (a): 56/70 against 48/80, a difference of 0.2 with the interval
+// 0.0524 to 0.3339 by the joined Wilson intervals; the z-test's z is 2.650 (p = 0.008).
+TEST(TwoShares, DifferenceIntervalAndTestMatchThePublishedExample) {
+  const Interval d = DifferenceInterval(48, 80, 56, 70);
+  EXPECT_NEAR(d.low, 0.0524, 5e-5);
+  EXPECT_NEAR(d.high, 0.3339, 5e-5);
+  EXPECT_NEAR(TwoProportionPValue(48, 80, 56, 70), 0.00805, 5e-5);
+  const Interval back = DifferenceInterval(56, 70, 48, 80);
+  EXPECT_NEAR(back.low, -0.3339, 5e-5) << "the other way round, the same interval turned about 0";
+}
+
+TEST(TwoShares, TheSameSharesDifferByNothing) {
+  const Interval same = DifferenceInterval(30, 60, 30, 60);
+  EXPECT_LT(same.low, 0.0);
+  EXPECT_GT(same.high, 0.0);
+  EXPECT_NEAR(same.low, -same.high, 1e-12);
+  EXPECT_DOUBLE_EQ(TwoProportionPValue(30, 60, 30, 60), 1.0);
+  EXPECT_DOUBLE_EQ(TwoProportionPValue(60, 60, 60, 60), 1.0) << "all won on both sides: nothing to tell apart";
+  EXPECT_DOUBLE_EQ(TwoProportionPValue(1, 0, 1, 5), 1.0);
+  EXPECT_DOUBLE_EQ(DifferenceInterval(0, 0, 1, 5).low, -1.0);
+}
+
 }  // namespace
 }  // namespace bc::test

@@ -73,6 +73,35 @@ TEST(BatchRows, SamplesComeBackFromTheirCsv) {
   EXPECT_DOUBLE_EQ(back[1].health, 97.25);
 }
 
+// Template names hold spaces (and may hold ": "): a share's number follows its last colon.
+TEST(BatchRows, WavesComeBackFromTheirCsvOntoTheirRuns) {
+  std::vector<BatchRow> rows = {Row("Level1", "defaults", 1, BatchOutcome::won), Row("Level1", "defaults", 2, BatchOutcome::lost)};
+  rows[0].waveStats = {{1, "beaten", 0.02, 22.33, 7, 7, 0.0, {}, {{"Bullet Weapon", 6}, {"Granade Blast", 1}}},
+                       {2, "beaten", 22.37, 38.18, 7, 7, 13.3, {{"Walker", 13.3}}, {{"Bomb Blast", 7}}}};
+  rows[1].waveStats = {{1, "fell", 0.02, 50.9, 7, 5, 100.0, {{"Runner", 99.9}, {"Odd: name", 0.1}}, {}}};
+  std::ostringstream out;
+  WriteWavesCsv(rows, out);
+  EXPECT_THAT(out.str(), HasSubstr("Level1,defaults,1,1,beaten,0.02,22.33,7,7,0.00,,Bullet Weapon: 6; Granade Blast: 1\n"));
+  std::vector<BatchRow> back = rows;
+  for (BatchRow& r : back) r.waveStats.clear();
+  std::istringstream in(out.str());
+  std::string error;
+  ASSERT_TRUE(ReadWavesCsv(in, "waves.csv", back, error)) << error;
+  EXPECT_EQ(back[0].waveStats, rows[0].waveStats);
+  EXPECT_EQ(back[1].waveStats, rows[1].waveStats);
+
+  // A wave of a run the rows lack, and a share without its number, are refused by line.
+  std::vector<BatchRow> one = {Row("Level1", "defaults", 1, BatchOutcome::won)};
+  std::istringstream stray(out.str());
+  EXPECT_FALSE(ReadWavesCsv(stray, "waves.csv", one, error));
+  EXPECT_THAT(error, HasSubstr("waves.csv:4: a wave of a run that runs.csv does not have (Level1, defaults, seed 2)"));
+  std::string text = out.str();
+  text.replace(text.find("Walker: 13.30"), 13, "Walker");
+  std::istringstream broken(text);
+  EXPECT_FALSE(ReadWavesCsv(broken, "waves.csv", back, error));
+  EXPECT_THAT(error, HasSubstr("waves.csv:3: expected \"name: number; ...\""));
+}
+
 struct BadCsv {
   const char* name;
   std::string text;

@@ -7,6 +7,8 @@
 #   stop_keeps_finished_runs        Ctrl-C stops the batch: the finished runs reported, no worker left behind;
 #                                   merged, the stopped batches' notes are carried and their unplayed runs named
 #   merge_names_gaps_refuses_overlaps  shards missing from a merge are named (exit 3); a shard given twice is refused
+#   compare_tells_a_difference      batch compare: Level2 against itself, no difference; against twice the wall
+#                                   damage, a significant one; aimed overrides reach their target
 cmake_policy(SET CMP0007 NEW)  # keep the empty fields of a CSV row when it is split into a list
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 file(REMOVE_RECURSE ${OUT})
@@ -49,7 +51,53 @@ function(rows_without_wall_clock file var)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-if(PART STREQUAL "shards_merge_equal_unsharded")
+if(PART STREQUAL "compare_tells_a_difference")
+  find_program(GNUPLOT gnuplot)
+  set(work --level 1 --runs 60 --jobs 2 ${LEVELS} --no-plots)
+  barricade(base batch ${work} --out ${OUT}/base)
+  expect_rc(base 0)
+  # Level2 ships with a decay of 2.5: twice the damage the zombies take off the wall.
+  barricade(harder batch ${work} --set WallHealth.healthDecreaseSpeed=5 --out ${OUT}/harder)
+  expect_rc(harder 0)
+  barricade(same batch compare ${OUT}/base ${OUT}/base)
+  expect_rc(same 0)
+  expect_has("${same_out}" "**Level2** against **Level2**: won 58.3 % against 58.3 %, 0.0 points" "compare of a report with itself")
+  expect_has("${same_out}" "no difference (p = 1.0000)" "compare of a report with itself")
+  barricade(differ batch compare ${OUT}/base ${OUT}/harder --out ${OUT}/compared)
+  expect_rc(differ 0)
+  file(READ ${OUT}/compared/compare.md compared)
+  expect_has("${compared}" "| Level2 | Level2, WallHealth.healthDecreaseSpeed=5 | 35 of 60: 58.3 % | 20 of 60: 33.3 % | -25.0 |" "compare.md")
+  expect_has("${compared}" "B wins less, significant" "compare.md")
+  if(GNUPLOT AND NOT EXISTS ${OUT}/compared/compare.png)
+    message(FATAL_ERROR "no compare.png beside compare.md")
+  endif()
+  barricade(unpaired batch compare ${OUT}/base ${OUT}/nowhere)
+  expect_rc(unpaired 2)
+  # Aimed overrides: the spawner named gets nine troops a wave (the other one keeps its own), and
+  # only Walkers slow down; each changes the game, and misspelt targets are refused with a hint.
+  barricade(east batch --level 1 --seeds 1..2 --jobs 2 ${LEVELS} --no-plots
+            "--set=@/Spawner East:ZombieSpawner.noOfTRoops=9" --out ${OUT}/east)
+  expect_rc(east 0)
+  file(READ ${OUT}/east/waves.csv east_waves)
+  file(READ ${OUT}/base/waves.csv base_waves)
+  string(REGEX MATCH "Level2,[^,]+,1,1,[a-z]+,[0-9.]+,[0-9.]+,([0-9]+)," _ "${east_waves}")
+  set(east_zombies ${CMAKE_MATCH_1})
+  string(REGEX MATCH "Level2,defaults,1,1,[a-z]+,[0-9.]+,[0-9.]+,([0-9]+)," _ "${base_waves}")
+  math(EXPR more "${east_zombies} - ${CMAKE_MATCH_1}")
+  if(NOT more GREATER 0)
+    message(FATAL_ERROR "nine troops at /Spawner East sent ${east_zombies} zombies in wave 1, the level's own ${CMAKE_MATCH_1}")
+  endif()
+  foreach(case "Template/Walkr:NavAgent.speed=2;did you mean \"Walker\"?"
+               "@/Spawner Eas:ZombieSpawner.noOfTRoops=9;did you mean \"/Spawner East\"?"
+               "NavAgent.sped=2;did you mean \"speed\"?")
+    list(GET case 0 given)
+    list(GET case 1 hint)
+    barricade(bad batch --level 1 --runs 1 ${LEVELS} --no-plots "--set=${given}")
+    expect_rc(bad 2)
+    expect_has("${bad_err}" "${hint}" "the refusal of --set ${given}")
+  endforeach()
+
+elseif(PART STREQUAL "shards_merge_equal_unsharded")
   set(work --level 0 --level 1 --seeds 1..6 ${LEVELS} --no-plots)
   barricade(whole batch ${work} --jobs 2 --out ${OUT}/whole)
   expect_rc(whole 0)

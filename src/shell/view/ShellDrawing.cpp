@@ -155,4 +155,17 @@ void DrawKeyHint(const std::string& text, Vec2 window) {
   draw->AddText(ImGui::GetFont(), size, at, Colour(Vec3(1.0f), 0.75f), text.c_str());
 }
 
+void DrawLoadError(const std::string& text, Vec2 window) {
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const float size = std::max(12.0f, std::min(window.x, window.y) * 0.03f);
+  const float margin = size;
+  const float wrap = window.x - 2.0f * margin;
+  const std::string shown = "The level could not be reloaded; the last good one plays on.\n" + text;
+  const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, wrap, shown.c_str());
+  const ImVec2 at(margin, window.y * 0.4f);
+  draw->AddRectFilled(ImVec2(0.0f, at.y - margin * 0.5f), ImVec2(window.x, at.y + extent.y + margin * 0.5f),
+                      Colour(Vec3(0.25f, 0.02f, 0.02f), 0.85f));
+  draw->AddText(ImGui::GetFont(), size, at, Colour(Vec3(1.0f, 0.85f, 0.8f), 1.0f), shown.c_str(), nullptr, wrap);
+}
+
 }  // namespace bc

@@ -22,5 +22,8 @@ void DrawEndScreenExtras(const EndScreenInfo& info, Vec2 windowSize, double age)
 void DrawHintPulse(const Engine& engine, const HintSwap& swap, Vec2 windowSize, double time);
 /// A small note of which key shows the designer overlay.
 void DrawKeyHint(const std::string& text, Vec2 windowSize);
+/// Why a changed level could not be read, on a dark band across the middle of the window, while
+/// the scene read before keeps running (play --reload).
+void DrawLoadError(const std::string& text, Vec2 windowSize);
 
 }  // namespace bc

@@ -1,0 +1,25 @@
+# The Yard level of docs/levels.md as the page prints it: it passes every check without a warning
+# (its camera frames the board and lets one-cell drags swap) and the bot wins it.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+file(READ ${SRC}/docs/levels.md page)
+string(FIND "${page}" "```jsonc\n{\n  \"name\": \"Yard\"" begin)
+if(begin EQUAL -1)
+  message(FATAL_ERROR "docs/levels.md holds no Yard example")
+endif()
+math(EXPR begin "${begin} + 9")
+string(SUBSTRING "${page}" ${begin} -1 rest)
+string(FIND "${rest}" "```" end)
+string(SUBSTRING "${rest}" 0 ${end} level)
+file(WRITE ${OUT}/yard.json "${level}")
+# Saved beside the template libraries, as the page says.
+file(COPY ${SRC}/levels/templates DESTINATION ${OUT})
+execute_process(COMMAND ${BIN} validate ${OUT}/yard.json RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "yard.json: ok\n" OR err MATCHES "warning")
+  message(FATAL_ERROR "the Yard example does not pass every check (exit ${rc}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${BIN} run --scene ${OUT}/yard.json --bot --until-end RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err TIMEOUT 120)
+if(NOT out MATCHES "outcome: won")
+  message(FATAL_ERROR "the bot does not win the Yard example (exit ${rc}):\n${out}\n${err}")
+endif()
