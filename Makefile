@@ -47,7 +47,7 @@ web-serve: web
 	python3 -m http.server --bind 127.0.0.1 --directory build/web 8000
 
 # The browser build played in headless chromium (CTest label web).
-web-test: web configure
+web-test: web build
 	ctest --preset web
 
 configure: bootstrap
