@@ -53,8 +53,9 @@ WebArgs Parse(const std::vector<std::string>& args) {
       if (!v) w.refused = a + " wants a number, not \"" + value + "\"";
       return v;
     };
-    if (a == "run" || a == "batch" || a == "validate")
-      w.refused = "`barricade " + a + "` needs a command line: it stays with the native program";
+    const std::string command = a.rfind("--", 0) == 0 ? a.substr(2) : a;  // ?run arrives as --run
+    if (command == "run" || command == "batch" || command == "validate")
+      w.refused = "`barricade " + command + "` needs a command line: it stays with the native program";
     else if (a == "--level") {
       if (auto v = number()) p.scene.level = static_cast<int>(*v), p.title = false;
     } else if (a == "--seed") {
