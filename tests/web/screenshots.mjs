@@ -15,8 +15,8 @@ const extraQuery = args.query ? '&' + args.query : '';
 
 const shots = [
   { name: 'web-title.png', width: 540, height: 960, query: 'no-save', wait: 4000 },
-  { name: 'web-level1.png', width: 540, height: 960, query: 'level=0&bot&no-save', wait: 14000 },
-  { name: 'web-landscape.png', width: 1280, height: 720, query: 'level=0&bot&no-save', wait: 14000 },
+  { name: 'web-level1.png', width: 540, height: 960, query: 'level=0&bot&no-save', wait: 26000 },
+  { name: 'web-landscape.png', width: 1280, height: 720, query: 'level=2&bot&no-save', wait: 30000 },
 ];
 
 const server = await serve(site);
