@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: test play bench sanitize fuzz fuzz-long games-clang bootstrap configure build install clean
+.PHONY: test play bench sanitize fuzz fuzz-long games-clang bootstrap configure build install clean web web-serve web-test
 
 test: build
 	ctest --preset $(PRESET)
@@ -35,6 +35,20 @@ games-clang: bootstrap
 
 bootstrap:
 	@scripts/bootstrap
+
+# The game on a web page (docs/web.md): build/web/ with index.html, barricade.js, barricade.wasm
+# and the packed levels, built by Debian's emscripten; the libraries once, under build/web-deps.
+web:
+	@scripts/bootstrap-web
+	scripts/web-build
+
+# Serves build/web on this machine only; open http://127.0.0.1:8000/ in a browser.
+web-serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory build/web 8000
+
+# The browser build played in headless chromium (CTest label web).
+web-test: web build
+	ctest --preset web
 
 configure: bootstrap
 	cmake --preset $(PRESET)

@@ -17,6 +17,7 @@
 #include "bot/Bot.h"
 #include "tools/ExitCodes.h"
 #include "tools/LevelChecks.h"
+#include "app/MainLoop.h"
 #include "level/GameManager.h"
 #include "platform/Button.h"
 #include "platform/TextLabel.h"
@@ -117,7 +118,19 @@ class WindowRun {
 
   int Run() {
     if (int code = Start(); code != 0) return code;
-    while (!quit_ && !failed_ && !StopAsked() && !DurationOver()) Step();
+    return RunMainLoop(
+        [this] {
+          if (quit_ || failed_ || StopAsked() || DurationOver()) return false;
+          Step();
+          return true;
+        },
+        [this] { return Finish(); });
+  }
+
+ private:
+  /// What the window leaves behind once its loop ends: the replay, trace and reports whole, the
+  /// run's figures, the exit code.
+  int Finish() {
     ShowDrawnFrame();
     if (feed_.recorder) recorder_.Finish(engine_.FrameCount());
     StopWatching();
@@ -131,7 +144,6 @@ class WindowRun {
     return failed_ || !written ? cli::kIncomplete : cli::kOk;
   }
 
- private:
   int Start() {
     RegisterAllClasses();
     if (!(o_.scene.dt > 0.0 && o_.scene.dt <= 1.0)) {

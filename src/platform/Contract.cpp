@@ -5,8 +5,10 @@
 #include <memory>
 
 #include <cxxabi.h>
-#include <execinfo.h>
 #include <unistd.h>
+#if !defined(__EMSCRIPTEN__)
+#include <execinfo.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -25,6 +27,8 @@ std::string_view ShortPath(std::string_view file) {
 void PrintCallers() {
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_print_stack_trace();
+#elif defined(__EMSCRIPTEN__)
+  std::fputs("  (the browser's console shows the callers)\n", stderr);  // no backtrace() in WebAssembly
 #else
   void* frames[64];
   const int count = ::backtrace(frames, 64);

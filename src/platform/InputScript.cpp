@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/CharConv.h"
 #include "platform/LevelLoader.h"
 #include "platform/Wording.h"
 
@@ -21,13 +22,13 @@ std::vector<std::string> Words(std::string_view line) {
 
 bool ToNumber(const std::string& word, double& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = FromChars(word.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 bool ToInt(const std::string& word, int& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = FromChars(word.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

@@ -41,7 +41,13 @@ class ObjectTable {
   std::vector<std::uint32_t> free_;
 };
 // Made before any code runs, so handles made while the program starts up find it too.
+#if defined(__EMSCRIPTEN__)
+// The browser build's C++ library has no constexpr std::vector yet; an empty one is all zeros,
+// which the table already is before any code runs, so the order of start-up still cannot bite.
+inline const ObjectTable ObjectTable::none_{};
+#else
 inline constinit const ObjectTable ObjectTable::none_{};
+#endif
 
 /// Where a handle to an object or a component finds out whether its target still lives.
 struct HandleTarget {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/Animator.h"
+#include "platform/CharConv.h"
 #include "platform/Wording.h"
 
 namespace bc {
@@ -23,7 +24,7 @@ void MarkReal(std::string& out, std::size_t from) {
 
 void AppendDouble(std::string& out, double value) {
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  const auto end = ToChars(buf, buf + sizeof buf, value).ptr;
   const std::size_t from = out.size();
   out.append(buf, end);
   MarkReal(out, from);
@@ -31,7 +32,7 @@ void AppendDouble(std::string& out, double value) {
 
 void AppendInt(std::string& out, long long value) {
   char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+  out.append(buf, ToChars(buf, buf + sizeof buf, value).ptr);
 }
 
 void AppendString(std::string& out, std::string_view text) {
@@ -190,7 +191,7 @@ void AppendFloat(std::string& out, float value) {
   }
   if (value == 0.0f) value = 0.0f;  // -0 reads as 0 to people, and compares equal to it
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  const auto end = ToChars(buf, buf + sizeof buf, value).ptr;
   const std::size_t from = out.size();
   out.append(buf, end);
   MarkReal(out, from);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <string_view>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -32,6 +34,13 @@ Vec3 FillColour(float fraction) {
                          : LerpUnclamped(yellow, green, (fraction - 0.5f) * 2.0f);
 }
 
+/// The UI's shaders are GLSL ES 3.00 on an OpenGL ES context (WebGL 2 in the browser), else 3.30 core.
+const char* UiShaderVersion() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const bool es = version && std::string_view(version).starts_with("OpenGL ES");
+  return es ? "#version 300 es" : "#version 330 core";
+}
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -49,7 +58,7 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, std::string& error) {
   io.LogFilename = nullptr;
   if (std::filesystem::exists(kFontFile)) font_ = io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels);
   if (!font_) font_ = io.Fonts->AddFontDefault();  // without DejaVu the UI still reads
-  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(UiShaderVersion())) {
     error = "cannot start the UI (Dear ImGui) on this window";
     ImGui::DestroyContext();
     return false;

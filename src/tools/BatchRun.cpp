@@ -25,6 +25,7 @@
 #include "tools/BatchWorker.h"
 #include "tools/LevelChecks.h"
 #include "tools/StopSignal.h"
+#include "platform/CharConv.h"
 #include "platform/LevelLoader.h"
 #include "platform/SceneList.h"
 
@@ -73,7 +74,7 @@ std::string ShellWord(const std::string& text) {
 
 std::string ShortNumber(double value) {
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  auto [end, ec] = ToChars(text, text + sizeof text, value);
   return ec == std::errc() ? std::string(text, end) : std::to_string(value);
 }
 
@@ -81,7 +82,7 @@ bool ParseSeeds(const std::string& text, std::vector<std::uint64_t>& seeds, std:
   const std::size_t dots = text.find("..");
   std::uint64_t first = 0, last = 0;
   const auto number = [](std::string_view s, std::uint64_t& v) {
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [ptr, ec] = FromChars(s.data(), s.data() + s.size(), v);
     return !s.empty() && ec == std::errc() && ptr == s.data() + s.size();
   };
   if (dots == std::string::npos || !number(std::string_view(text).substr(0, dots), first) ||
@@ -104,7 +105,7 @@ bool ParseShard(const std::string& text, Plan& plan, std::string& error) {
   unsigned k = 0, n = 0;
   const std::size_t slash = text.find('/');
   const auto number = [](std::string_view s, unsigned& v) {
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [ptr, ec] = FromChars(s.data(), s.data() + s.size(), v);
     return !s.empty() && ec == std::errc() && ptr == s.data() + s.size();
   };
   if (slash == std::string::npos || !number(std::string_view(text).substr(0, slash), k) ||

@@ -6,6 +6,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/CharConv.h"
+
 namespace bc {
 
 namespace {
@@ -44,7 +46,7 @@ std::string JoinCsv(const std::vector<std::string>& fields) {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include <SDL.h>
-#include <alsa/asoundlib.h>
+#ifndef __EMSCRIPTEN__
+#include <alsa/asoundlib.h>  // the browser's sound is Web Audio, through SDL
+#endif
 
 #include "shell/Synth.h"
 
@@ -19,9 +21,11 @@ std::vector<float> Samples(const SoundDesc& sound) {
   return out;
 }
 
+#ifndef __EMSCRIPTEN__
 /// ALSA's library writes its own lines to the error output when it finds no sound card; the
 /// reason reaches us through SDL anyway, and the player hears of it in one line.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 float Volume(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
 
@@ -39,7 +43,9 @@ void AudioOut::Fill(void* self, std::uint8_t* stream, int bytes) {
 
 bool AudioOut::Open(std::ostream& log) {
   if (open_) return true;
+#ifndef __EMSCRIPTEN__
   snd_lib_error_set_handler(QuietAlsa);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log << "barricade: no audio device (" << SDL_GetError() << "); playing without sound\n";
     return false;
