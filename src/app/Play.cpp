@@ -658,7 +658,7 @@ class WindowRun {
     PrintSummary(summary, out_);
   }
 
-  const PlayOptions& o_;
+  const PlayOptions o_;  // a copy: in the browser the caller's frame is gone while the page plays
   std::ostream& out_;
   std::ostream& err_;
   Engine engine_;
