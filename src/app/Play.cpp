@@ -190,8 +190,6 @@ class WindowRun {
     shell_ = std::make_unique<GameShell>(save_, scenes_);
     shell_->Attach(engine_);
     engine_.AddObserver(&effects_);
-    // Behind the title, a level's scene turning slowly: the one PLAY would continue at.
-    if (o_.title) backdrop_ = std::make_unique<TitleBackdrop>(list, shell_->GetProgress().ContinueIndex(), o_.scene.seed);
     if (audio_.Open(err_)) {
       FollowSettings();
       audio_.StartMusic();
@@ -332,9 +330,7 @@ class WindowRun {
     audio_.PlayAll(cues);
     ShowDrawnFrame();
     const Engine& shown = Shown();
-    FrameLook look = Look();
-    look.drawCanvas = &shown == &engine_;
-    renderer_->Draw(shown, look);
+    renderer_->Draw(shown, &shown == &engine_ ? Look() : BackdropLook(shown));
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
     if (!o_.shotsDir.empty()) TakeScreenShot();
     // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.
@@ -343,11 +339,26 @@ class WindowRun {
     ++drawn_;
   }
 
-  /// The engine drawn: the game's, or before any level the menus' turning backdrop.
+  /// The engine drawn: the game's, or on the title's screens the turning backdrop (made when the
+  /// title first shows, which may be from the pause menu of a level started from the command line).
   const Engine& Shown() {
-    if (!backdrop_ || shell_->Screens().CurrentLevel() >= 0) return engine_;
+    if (!shell_->Screens().OverTitle()) return engine_;
+    if (!backdrop_) backdrop_ = std::make_unique<TitleBackdrop>(scenes_, shell_->GetProgress().ContinueIndex(), o_.scene.seed);
     backdrop_->Turn(realTime_, engine_.ScreenWidth(), engine_.ScreenHeight());
     return backdrop_->Scene();
+  }
+
+  /// The title's screens over the backdrop: its scene and board, the menu, and nothing of a level
+  /// that may stand still behind them (no HUD, no effects, no canvas of its own).
+  FrameLook BackdropLook(const Engine& backdrop) {
+    FrameLook look;
+    look.width = window_->DrawableWidth();
+    look.height = window_->DrawableHeight();
+    look.renderScale = o_.renderScale;
+    look.drawCanvas = false;
+    look.sceneExtras = [&backdrop](ShapeCollector& shapes) { SceneEffects::AddBoardTiles(shapes, backdrop); };
+    look.overUi = [this] { DrawShellMenu(MenuFor(shell_->Screens(), window_->Size()), window_->Size()); };
+    return look;
   }
 
   void ShowDrawnFrame() {
