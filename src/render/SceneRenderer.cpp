@@ -79,8 +79,10 @@ void main() {
   vec3 eyeward = uEye - vWorld;
   float distance = length(eyeward);
   // In the sun unless a caster stands between: one filtered look-up in the sun's depth map (four
-  // depths compared and blended), fading out toward the map's far edge, where the fog begins.
-  float sunlit = mix(texture(uShadow, vShadow), 1.0, smoothstep(uShadowReach * 0.7, uShadowReach, distance));
+  // depths compared and blended), fading out toward the map's far edge. A shadow keeps a little
+  // of the sun (light from the bright sky around it), which also softens the steps of its edge.
+  float shade = mix(texture(uShadow, vShadow), 1.0, smoothstep(uShadowReach * 0.7, uShadowReach, distance));
+  float sunlit = 0.3 + 0.7 * shade;
 #ifdef GROUND
   // Facing the sky. One look-up of noise that holds four octaves: patches of worn and packed
   // earth with grit in them (no mip level to choose per pixel).
@@ -231,6 +233,10 @@ SceneRenderer::~SceneRenderer() {
     for (GpuMesh& m : kind) free(m, true);
   for (GpuMesh& m : shadowMeshes_) free(m, false);
   free(decalMesh_, false);
+  if (sunBox_.vertices) {
+    const GLuint buffers[] = {sunBox_.vertices, sunBox_.indices};
+    glDeleteBuffers(2, buffers);
+  }
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -250,7 +256,12 @@ bool SceneRenderer::Init(std::string& error) {
     const std::size_t details = IsRound(kind) ? kDetailCount : 1;
     for (std::size_t d = 0; d < details; ++d) meshes_[k][d] = Upload(MeshFor(kind, kTessellations[d]));
     // The sun sees every caster at its coarsest: a shadow shows no facets.
-    if (kind != MeshKind::plane) shadowMeshes_[k] = ShareVertices(meshes_[k][details - 1], InstanceLayout::sunOnly);
+    if (kind == MeshKind::box) {
+      sunBox_ = UploadBuffers(PrimitiveGeometry::BoxCorners());  // depth needs no face of its own
+      shadowMeshes_[k] = ShareVertices(sunBox_, InstanceLayout::sunOnly);
+    } else if (kind != MeshKind::plane) {
+      shadowMeshes_[k] = ShareVertices(meshes_[k][details - 1], InstanceLayout::sunOnly);
+    }
   }
   decalMesh_ = ShareVertices(meshes_[static_cast<std::size_t>(MeshKind::plane)][0], InstanceLayout::withAlpha);
   return true;
@@ -283,6 +294,10 @@ void SceneRenderer::MakeShadowMap() {
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& mesh) const {
+  return ShareVertices(UploadBuffers(mesh), InstanceLayout::lit);
+}
+
+SceneRenderer::GpuMesh SceneRenderer::UploadBuffers(const MeshData& mesh) const {
   GpuMesh m;
   m.indexCount = static_cast<int>(mesh.indices.size());
   glGenBuffers(1, &m.vertices);
@@ -293,7 +308,7 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& mesh) const {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
-  return ShareVertices(m, InstanceLayout::lit);
+  return m;
 }
 
 SceneRenderer::GpuMesh SceneRenderer::ShareVertices(const GpuMesh& source, InstanceLayout layout) const {

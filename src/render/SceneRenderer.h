@@ -55,13 +55,15 @@ class SceneRenderer {
 
   /// Texels along each side of the sun's depth map, and how far from the eye it reaches.
   static constexpr int kShadowMapSide = 512;
-  static constexpr float kShadowReach = 32.0f;
+  static constexpr float kShadowReach = 20.0f;
   /// The map is redrawn every this many frames (pieces and zombies move a few millimetres a frame).
   static constexpr std::size_t kShadowMapEvery = 2;
 
   using PerDetail = std::array<std::vector<GpuInstance>, kDetailCount>;
 
   GpuMesh Upload(const MeshData& mesh) const;
+  /// The mesh's vertex and index buffers alone, without a vertex array.
+  GpuMesh UploadBuffers(const MeshData& mesh) const;
   /// Another vertex array over a mesh's vertices, with an instance buffer of its own.
   GpuMesh ShareVertices(const GpuMesh& source, InstanceLayout layout) const;
   /// One kind's instances in view, by the detail each is drawn with, into staging_.
@@ -96,6 +98,7 @@ class SceneRenderer {
   std::array<std::array<GpuMesh, kDetailCount>, kMeshKindCount> meshes_{};
   std::array<GpuMesh, kMeshKindCount> shadowMeshes_{};  ///< the coarsest of each, for the sun
   GpuMesh decalMesh_;                                    ///< the plane, for marks on the ground
+  GpuMesh sunBox_;                                       ///< the box of eight corners' buffers
   PerDetail staging_;
   std::vector<GpuInstance> decals_;
   std::vector<Mat4> sunStaging_;
