@@ -330,7 +330,7 @@ class WindowRun {
     audio_.PlayAll(cues);
     ShowDrawnFrame();
     const Engine& shown = Shown();
-    renderer_->Draw(shown, &shown == &engine_ ? Look() : BackdropLook(shown));
+    renderer_->Draw(shown, &shown == &engine_ ? Look() : BackdropLook());
     if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
     if (!o_.shotsDir.empty()) TakeScreenShot();
     // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.
@@ -348,15 +348,14 @@ class WindowRun {
     return backdrop_->Scene();
   }
 
-  /// The title's screens over the backdrop: its scene and board, the menu, and nothing of a level
-  /// that may stand still behind them (no HUD, no effects, no canvas of its own).
-  FrameLook BackdropLook(const Engine& backdrop) {
+  /// The title's screens over the backdrop: its scene, the menu, and nothing of a level that may
+  /// stand still behind them (no HUD, no effects, no canvas of its own).
+  FrameLook BackdropLook() {
     FrameLook look;
     look.width = window_->DrawableWidth();
     look.height = window_->DrawableHeight();
     look.renderScale = o_.renderScale;
     look.drawCanvas = false;
-    look.sceneExtras = [&backdrop](ShapeCollector& shapes) { SceneEffects::AddBoardTiles(shapes, backdrop); };
     look.overUi = [this] { DrawShellMenu(MenuFor(shell_->Screens(), window_->Size()), window_->Size()); };
     return look;
   }

@@ -33,6 +33,21 @@ ShapeInstance Faded(const ShapeInstance& s, float scale, float fade, Vec3 shift 
   return {model, s.color + (Vec3(1.0f) - s.color) * fade};
 }
 
+/// The cells of every board in the engine drawn as tiles, where its pieces come to rest.
+void AddBoardTiles(ShapeCollector& shapes, const Engine& engine) {
+  ArtShapes tiles;
+  engine.VisitClass<Board>(false, [&](Board& board) {
+    // Where the pieces come to rest: a piece glides to its column and row in whole metres.
+    std::vector<Vec3> cells;
+    for (int column = 0; column < board.width; ++column)
+      for (int row = 0; row < board.height; ++row)
+        cells.emplace_back(static_cast<float>(column), 0.0f, static_cast<float>(row));
+    art::BoardTiles(cells, 1.0f, board.height, tiles);
+    return true;
+  });
+  for (const auto& [kind, s] : tiles) shapes.AddExtra(kind, s);
+}
+
 }  // namespace
 
 float SceneEffects::LandingHeight(double age, bool droppedIn) {
@@ -56,20 +71,6 @@ std::unordered_map<const SceneObject*, Vec3> SceneEffects::Nudges(double now) co
     if (h > 0.0f) out.emplace(object, Vec3(0.0f, h, 0.0f));
   }
   return out;
-}
-
-void SceneEffects::AddBoardTiles(ShapeCollector& shapes, const Engine& engine) {
-  ArtShapes tiles;
-  engine.VisitClass<Board>(false, [&](Board& board) {
-    // Where the pieces come to rest: a piece glides to its column and row in whole metres.
-    std::vector<Vec3> cells;
-    for (int column = 0; column < board.width; ++column)
-      for (int row = 0; row < board.height; ++row)
-        cells.emplace_back(static_cast<float>(column), 0.0f, static_cast<float>(row));
-    art::BoardTiles(cells, 1.0f, board.height, tiles);
-    return true;
-  });
-  for (const auto& [kind, s] : tiles) shapes.AddExtra(kind, s);
 }
 
 void SceneEffects::AddTo(ShapeCollector& shapes, const Engine& engine) const {

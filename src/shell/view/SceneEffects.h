@@ -36,8 +36,6 @@ class SceneEffects : public EngineObserver {
   /// Adds the pops, trails, landing rings, blasts and splats to the frame's shapes, and the
   /// board's tiles.
   void AddTo(ShapeCollector& shapes, const Engine& engine) const;
-  /// The cells of every board in the engine drawn as tiles (ProceduralArt's BoardTiles).
-  static void AddBoardTiles(ShapeCollector& shapes, const Engine& engine);
 
   void OnSceneLoaded(Engine&, int buildIndex, const std::string& name) override;
   void OnClone(Engine&, const Template&, SceneObject& clone) override;
