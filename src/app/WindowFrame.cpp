@@ -35,9 +35,7 @@ void WindowRun::Step() {
   audio_.PlayAll(cues);
   ShowDrawnFrame();
   const Engine& shown = Shown();
-  FrameLook look = Look();
-  look.drawCanvas = &shown == &engine_;
-  renderer_->Draw(shown, look);
+  renderer_->Draw(shown, &shown == &engine_ ? Look() : BackdropLook());
   if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
   if (!o_.shotsDir.empty()) TakeScreenShot();
   // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.
@@ -47,9 +45,20 @@ void WindowRun::Step() {
 }
 
 const Engine& WindowRun::Shown() {
-  if (!backdrop_ || shell_->Screens().CurrentLevel() >= 0) return engine_;
+  if (!shell_->Screens().OverTitle()) return engine_;
+  if (!backdrop_) backdrop_ = std::make_unique<TitleBackdrop>(scenes_, shell_->GetProgress().ContinueIndex(), o_.scene.seed);
   backdrop_->Turn(realTime_, engine_.ScreenWidth(), engine_.ScreenHeight());
   return backdrop_->Scene();
+}
+
+FrameLook WindowRun::BackdropLook() {
+  FrameLook look;
+  look.width = window_->DrawableWidth();
+  look.height = window_->DrawableHeight();
+  look.renderScale = o_.renderScale;
+  look.drawCanvas = false;
+  look.overUi = [this] { DrawShellMenu(MenuFor(shell_->Screens(), window_->Size()), window_->Size()); };
+  return look;
 }
 
 void WindowRun::ShowDrawnFrame() {

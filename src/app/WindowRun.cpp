@@ -146,8 +146,6 @@ void WindowRun::StartShell(const SceneList& list) {
   shell_ = std::make_unique<GameShell>(save_, scenes_);
   shell_->Attach(engine_);
   engine_.AddObserver(&effects_);
-  // Behind the title, a level's scene turning slowly: the one PLAY would continue at.
-  if (o_.title) backdrop_ = std::make_unique<TitleBackdrop>(list, shell_->GetProgress().ContinueIndex(), o_.scene.seed);
   if (audio_.Open(err_)) {
     FollowSettings();
     audio_.StartMusic();

@@ -121,8 +121,12 @@ class WindowRun {
   bool DurationOver() const;
   void Step();
 
-  /// The engine drawn: the game's, or before any level the menus' turning backdrop.
+  /// The engine drawn: the game's, or on the title's screens the turning backdrop (made when the
+  /// title first shows, which may be from the pause menu of a level started from the command line).
   const Engine& Shown();
+  /// The title's screens over the backdrop: its scene, the menu, and nothing of a level that may
+  /// stand still behind them (no HUD, no effects, no canvas of its own).
+  FrameLook BackdropLook();
   void ShowDrawnFrame();
 
   /// As many fixed-length game frames as the real time asks for. A paused game runs none: time,

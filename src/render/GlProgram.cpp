@@ -30,7 +30,7 @@ GLuint Compile(GLenum stage, const char* body, std::string& error) {
 
 std::string ShaderPreamble(const char* glVersion) {
   const std::string version = glVersion ? glVersion : "";
-  if (version.rfind("OpenGL ES", 0) == 0) return "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n";
+  if (version.rfind("OpenGL ES", 0) == 0) return "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n";
   return "#version 330 core\n";
 }
 

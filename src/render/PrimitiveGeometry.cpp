@@ -58,6 +58,19 @@ MeshData PrimitiveGeometry::Box() {
   return mesh;
 }
 
+MeshData PrimitiveGeometry::BoxCorners() {
+  const MeshData faces = Box();
+  MeshData mesh;
+  for (const std::uint32_t i : faces.indices) {
+    const Vec3 p = faces.vertices[i].position;
+    std::uint32_t corner = 0;
+    while (corner < mesh.vertices.size() && mesh.vertices[corner].position != p) ++corner;
+    if (corner == mesh.vertices.size()) Add(mesh, p, Normalize(p));
+    mesh.indices.push_back(corner);
+  }
+  return mesh;
+}
+
 MeshData PrimitiveGeometry::Sphere(int rings, int segments) {
   MeshData mesh;
   const auto row = static_cast<std::uint32_t>(segments + 1);

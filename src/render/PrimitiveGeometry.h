@@ -24,6 +24,9 @@ struct MeshData {
 class PrimitiveGeometry {
  public:
   static MeshData Box();
+  /// The box with its eight corners shared by its faces (normals point out of the corners): a
+  /// third of the vertices, for drawing where only depth counts.
+  static MeshData BoxCorners();
   static MeshData Sphere(int rings, int segments);
   /// Along y, with caps.
   static MeshData Cylinder(int segments);

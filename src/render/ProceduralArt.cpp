@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kGroundLift = 0.03f;  // marks lie this far above the ground so they are not hidden in it
+constexpr float kTileTop = 0.02f;     // a board cell's top, over the ground planes the board lies on
 
 /// A small hash-based stream of numbers in 0 … 1: the same for the same seed on every machine,
 /// and apart from the game's own random engine.
@@ -143,7 +144,57 @@ void Scorch(Vec3 at, float radius, double age, ArtShapes& out) {
     const Mat4 mark = glm::rotate(glm::translate(Mat4(1.0f), p + Vec3(0.0f, 0.003f * static_cast<float>(k), 0.0f)),
                                   kPi * 0.25f * static_cast<float>(k), Vec3(0.0f, 1.0f, 0.0f)) *
                       glm::scale(Mat4(1.0f), Vec3(1.6f * r, 1.0f, 1.6f * r));
-    out.push_back({MeshKind::plane, {mark, k == 0 ? Vec3(0.09f, 0.075f, 0.06f) : Vec3(0.05f, 0.04f, 0.03f)}});
+    // Laid over the ground, and fading as it goes.
+    const float alpha = 0.8f * std::min(1.0f, left);
+    out.push_back({MeshKind::plane, {mark, k == 0 ? Vec3(0.09f, 0.075f, 0.06f) : Vec3(0.05f, 0.04f, 0.03f), alpha}});
+  }
+}
+
+void Splat(Vec3 at, double age, std::uint32_t seed, ArtShapes& out) {
+  if (age < 0.0 || age >= kSplatLength) return;
+  const float t = static_cast<float>(age);
+  const float spread = 0.6f + 0.4f * std::min(1.0f, t / 0.25f);
+  const float fade = std::clamp(static_cast<float>((kSplatLength - age) / kSplatFade), 0.0f, 1.0f);
+  const Vec3 colour = Mix(Vec3(0.5f, 0.05f, 0.04f), Vec3(0.26f, 0.05f, 0.04f), t / 4.0f);  // drying
+  const float alpha = 0.85f * fade;
+  const float y = Ground(at) - kGroundLift * 0.3f;  // over the scorch marks, under the rings
+  Jitter j(seed + 911u);
+  auto mark = [&](Vec3 p, float turn, float width, float depth) {
+    const Mat4 m = glm::scale(glm::rotate(glm::translate(Mat4(1.0f), p), turn, Vec3(0.0f, 1.0f, 0.0f)), Vec3(width, 1.0f, depth));
+    out.push_back({MeshKind::plane, {m, colour, alpha}});
+  };
+  // The blot: two squares an eighth of a turn apart make a ragged round patch, thicker where they
+  // overlap; then drops flung about it.
+  const float turn = 2.0f * kPi * j.Next();
+  const float size = 0.75f * spread;
+  for (int k = 0; k < 2; ++k) mark(Vec3(at.x, y, at.z), turn + kPi * 0.25f * static_cast<float>(k), size, size * 0.8f);
+  constexpr int kDrops = 4;
+  for (int k = 0; k < kDrops; ++k) {
+    const float a = 2.0f * kPi * (static_cast<float>(k) + j.Next()) / kDrops;
+    const float r = (0.45f + 0.35f * j.Next()) * spread;
+    const float s = 0.1f + 0.14f * j.Next();
+    mark(Vec3(at.x + r * std::cos(a), y + 0.001f, at.z + r * std::sin(a)), a, s * 1.6f, s);
+  }
+}
+
+void BoardTiles(const std::vector<Vec3>& cells, float spacing, int rows, ArtShapes& out) {
+  if (cells.empty()) return;
+  Vec3 low(1e30f), high(-1e30f);
+  for (const Vec3& c : cells) {
+    low = glm::min(low, c);
+    high = glm::max(high, c);
+  }
+  // The bed: one dark plane under all the cells, showing between them as the joints.
+  const Vec3 middle = (low + high) * 0.5f;
+  const Vec3 bedSize(high.x - low.x + spacing * 1.04f, 1.0f, high.z - low.z + spacing * 1.04f);
+  out.push_back({MeshKind::plane, {Placed(Vec3(middle.x, low.y + kTileTop - 0.004f, middle.z), bedSize), Vec3(0.22f, 0.19f, 0.16f)}});
+  const Vec3 light(0.62f, 0.56f, 0.47f), dark(0.5f, 0.44f, 0.36f);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const int column = static_cast<int>(k) / std::max(rows, 1), row = static_cast<int>(k) % std::max(rows, 1);
+    Jitter j(static_cast<std::uint32_t>(k) + 53u);
+    const Vec3 colour = ((column + row) % 2 ? dark : light) * (0.98f + 0.04f * j.Next());
+    const Vec3 at(cells[k].x, cells[k].y + kTileTop, cells[k].z);
+    out.push_back({MeshKind::plane, {Placed(at, Vec3(spacing * 0.9f, 1.0f, spacing * 0.9f)), colour}});
   }
 }
 
@@ -208,20 +259,26 @@ void RockModel(Parts p, Vec3 stone, std::uint32_t variety) {
   }
 }
 
+/// `word` (lower case) in `state`, ignoring case; no copy of the name (asked for every zombie of
+/// every frame).
 bool HasWord(std::string_view state, std::string_view word) {
-  std::string lower(state);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find(word) != std::string::npos;
+  const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+  return std::search(state.begin(), state.end(), word.begin(), word.end(), same) != state.end();
+}
+
+/// The figure's frame: metres from its feet, in the shape's box (see ZombieModel).
+Mat4 ZombieBody(const Mat4& box, const ModelContext& c) {
+  // Far down the field a figure is drawn up to half again as big, so that it still reads as one.
+  const float far = std::clamp((c.viewerDistance - 12.0f) / 18.0f, 0.0f, 1.0f);
+  return box * glm::scale(Mat4(1.0f), Vec3(1.0f / 0.6f, 1.0f / 1.2f, 1.0f / 0.4f)) *
+         glm::translate(Mat4(1.0f), Vec3(0.0f, -0.95f, 0.0f)) * glm::scale(Mat4(1.0f), Vec3(1.0f + 0.5f * far));
 }
 
 /// A figure of head, torso, arms and legs, in metres from its feet (the box gives its place and
 /// scale: a box 1.2 tall is a figure 1.8 tall). Walking swings the legs and arms in turn; at the
 /// wall the arms beat up and down; falling lets the arms hang.
 void ZombieModel(const Mat4& box, Vec3 shirt, const ModelContext& c, ArtShapes& out) {
-  // Far down the field a figure is drawn up to half again as big, so that it still reads as one.
-  const float far = std::clamp((c.viewerDistance - 12.0f) / 18.0f, 0.0f, 1.0f);
-  const Mat4 body = box * glm::scale(Mat4(1.0f), Vec3(1.0f / 0.6f, 1.0f / 1.2f, 1.0f / 0.4f)) *
-                    glm::translate(Mat4(1.0f), Vec3(0.0f, -0.95f, 0.0f)) * glm::scale(Mat4(1.0f), Vec3(1.0f + 0.5f * far));
+  const Mat4 body = ZombieBody(box, c);
   auto add = [&](MeshKind kind, const Mat4& local, Vec3 colour) { out.push_back({kind, {body * local, colour}}); };
   const bool running = HasWord(c.state, "run");
   const bool walking = running || HasWord(c.state, "walk");
@@ -304,19 +361,31 @@ void HandModel(Parts p, Vec3 skin) {
         Vec3(0.25f, 0.45f, 0.85f));
 }
 
+
+
 }  // namespace
 
-void GroundShadow(std::string_view name, Vec3 at, ArtShapes& out) {
-  float radius = 0.0f;
-  for (std::string_view piece : {"bomb", "grenade", "missile", "bullet", "rock"})
-    if (name == piece) radius = 0.42f;
-  if (radius == 0.0f) return;
-  // One thin slab turned an eighth of a turn, darker than the board under it: a few triangles
-  // and none of the ground's texture to filter (a ball squashed flat would be drawn with
-  // hundreds, under every piece, and a software renderer feels each).
-  const Mat4 patch = glm::rotate(glm::translate(Mat4(1.0f), Vec3(at.x, 0.008f, at.z)), kPi * 0.25f, Vec3(0.0f, 1.0f, 0.0f)) *
-                     glm::scale(Mat4(1.0f), Vec3(1.45f * radius, 0.004f, 1.45f * radius));
-  out.push_back({MeshKind::box, {patch, Vec3(0.3f, 0.25f, 0.19f)}});
+void Casters(std::string_view name, const Mat4& box, const ModelContext& context, const ArtShapes& parts, ArtCasters& out) {
+  if (name == "hidden") return;
+  if (name == "zombie") {
+    out.push_back({MeshKind::box, ZombieBody(box, context) * Placed(Vec3(0.0f, 0.9f, 0.05f), Vec3(0.55f, 1.8f, 0.35f))});
+    return;
+  }
+  if (name == "stone wall") {
+    out.push_back({MeshKind::box, box});
+    return;
+  }
+  // The biggest part stands in for the model: a piece's body, the hand's palm.
+  const std::pair<MeshKind, ShapeInstance>* biggest = nullptr;
+  float volume = 0.0f;
+  for (const auto& part : parts) {
+    const float v = std::fabs(glm::determinant(glm::mat3(part.second.model)));
+    if (part.first != MeshKind::plane && v > volume) {
+      biggest = &part;
+      volume = v;
+    }
+  }
+  if (biggest) out.push_back({biggest->first, biggest->second.model});
 }
 
 bool KnowsModel(std::string_view name) {

@@ -14,6 +14,8 @@
 namespace bc {
 
 using ArtShapes = std::vector<std::pair<MeshKind, ShapeInstance>>;
+/// What casts a shadow in the sun: unit meshes placed in the world.
+using ArtCasters = std::vector<std::pair<MeshKind, Mat4>>;
 
 namespace art {
 
@@ -22,6 +24,9 @@ inline constexpr double kFireballLength = 0.8;
 inline constexpr double kSmokeLength = 1.6;
 inline constexpr double kDebrisLength = 1.2;
 inline constexpr double kScorchLength = 8.0;
+/// Seconds a splat lies where a zombie died, fading in its last kSplatFade.
+inline constexpr double kSplatLength = 9.0;
+inline constexpr double kSplatFade = 3.0;
 /// How wide a trail is at the weapon, in metres; it thins to nothing at its far end.
 inline constexpr float kRibbonWidth = 0.09f;
 
@@ -35,6 +40,15 @@ void LandingRing(Vec3 target, float radius, double time, ArtShapes& out);
 void Blast(Vec3 at, float radius, double age, std::uint32_t seed, ArtShapes& out);
 /// The scorch mark a blast leaves on the ground, `age` seconds after it.
 void Scorch(Vec3 at, float radius, double age, ArtShapes& out);
+/// A splat of a zombie's blood on the ground at `at`, `age` seconds after it died: a dark red blot
+/// with drops around it that spreads in its first moments, dries darker and fades away; `seed`
+/// varies its drops from one to the next. Flat marks less than opaque, blended over the ground.
+void Splat(Vec3 at, double age, std::uint32_t seed, ArtShapes& out);
+/// The board's cells as tiles, `cells` being their middles on the ground column by column, `rows`
+/// to a column, `spacing` apart: paler slabs of stone, a shade lighter and darker by turns like a
+/// chequer board, set in a dark bed that shows between them. Flat on the ground, just over the
+/// planes the board lies on.
+void BoardTiles(const std::vector<Vec3>& cells, float spacing, int rows, ArtShapes& out);
 /// Seconds after which a blast draws nothing more (its scorch is the last to go).
 inline constexpr double BlastLifetime() { return kScorchLength; }
 
@@ -58,9 +72,10 @@ struct ModelContext {
 ///   curled fingers, thumb, cuff and sleeve), "hidden" (nothing: the part is drawn by another
 ///   shape's model). False for a name it does not know: the plain primitive is drawn then.
 bool Model(std::string_view name, const Mat4& box, Vec3 colour, const ModelContext& context, ArtShapes& out);
-/// A soft dark patch on the ground under a board piece's model: `at` is its foot. Nothing for
-/// other models (a horde of two hundred shadows costs a software renderer too much fill).
-void GroundShadow(std::string_view name, Vec3 at, ArtShapes& out);
+/// What a model casts into the sun's shadow map, given the parts Model drew for it: few and coarse,
+/// since every caster is drawn a second time, from the sun. A zombie casts one box the size of its
+/// figure, the wall its box, any other model its biggest part (a piece's body).
+void Casters(std::string_view name, const Mat4& box, const ModelContext& context, const ArtShapes& parts, ArtCasters& out);
 /// Whether Model knows the name.
 bool KnowsModel(std::string_view name);
 

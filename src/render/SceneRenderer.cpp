@@ -5,31 +5,51 @@
 #include <cstring>
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <stb_perlin.h>
 
 #include "render/PrimitiveGeometry.h"
+#include "render/SunShadow.h"
 
 namespace bc {
 
 namespace {
 
+// One source for three programs: the solid shapes; with GROUND the planes that lie on the ground
+// (grained, matte, facing up); with GROUND and DECAL the marks blended over them. A software
+// renderer runs the pixel shader for every pixel of the screen: each program does only what its
+// pixels need, and what varies slowly (where a point falls in the sun's map) comes per vertex.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;      // locations 2 to 5
-layout(location = 6) in mat3 iNormal;     // locations 6 to 8
-layout(location = 9) in vec3 iColor;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
+#ifdef DECAL
+layout(location = 6) in vec4 iColor;
+out vec4 vColor;
+#else
+layout(location = 6) in vec3 iColor;
 out vec3 vColor;
+#endif
+uniform mat4 uViewProjection;
+uniform mat4 uShadowLookup;
+out vec3 vWorld;
+out vec3 vShadow;
+#ifndef GROUND
+out vec3 vNormal;
+#endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = iNormal * aNormal;
+  vShadow = (uShadowLookup * world).xyz;
+#ifndef GROUND
+  // The normal through the inverse transpose of the model's turn and stretch without inverting
+  // it: along each column, divided by that column's squared length (exact for a turn and a
+  // stretch; one matrix fewer per instance to hand over and fetch).
+  mat3 m = mat3(iModel);
+  vec3 stretch = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = m * (aNormal / max(stretch, vec3(1e-8)));
+#endif
   vColor = iColor;
   gl_Position = uViewProjection * world;
 }
@@ -37,39 +57,71 @@ void main() {
 
 constexpr const char* kFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vShadow;
+#ifdef DECAL
+in vec4 vColor;
+#else
 in vec3 vColor;
+#endif
+#ifndef GROUND
+in vec3 vNormal;
+#endif
 uniform vec3 uEye;
 uniform vec3 uSky;
 uniform vec3 uSunDirection;
 uniform sampler2D uGround;
-uniform int uTextured;  // 1 while ground planes are drawn
+uniform sampler2DShadow uShadow;
+uniform float uShadowReach;
 out vec4 fragColor;
-// Powers by multiplying, and the eye's distance taken once: a software renderer runs this for
-// every pixel, and its pow() is an exp2 of a log2.
+// Powers by multiplying, and the eye's distance taken once: a software renderer's pow() is an
+// exp2 of a log2.
 void main() {
-  vec3 n = normalize(vNormal);
-  float sun = max(dot(n, uSunDirection), 0.0);
-  float skyward = 0.5 + 0.5 * n.y;
-  vec3 ambient = mix(vec3(0.30, 0.27, 0.24), uSky * 0.9 + 0.1, skyward) * 0.55;
   vec3 eyeward = uEye - vWorld;
   float distance = length(eyeward);
+  // In the sun unless a caster stands between: one filtered look-up in the sun's depth map (four
+  // depths compared and blended), fading out toward the map's far edge. A shadow keeps a little
+  // of the sun (light from the bright sky around it), which also softens the steps of its edge.
+  float shade = mix(texture(uShadow, vShadow), 1.0, smoothstep(uShadowReach * 0.7, uShadowReach, distance));
+  float sunlit = 0.3 + 0.7 * shade;
+#ifdef GROUND
+  // Facing the sky. One look-up of noise that holds four octaves: patches of worn and packed
+  // earth with grit in them (no mip level to choose per pixel).
+  float sun = uSunDirection.y * sunlit;
+  vec3 ambient = (uSky * 0.9 + 0.1) * 0.55;
+  vec3 base = vColor.rgb * (0.72 + 0.5 * texture(uGround, vWorld.xz * 0.11).r);
+  vec3 lit = base * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8);
+#else
+  vec3 n = normalize(vNormal);
+  float sun = max(dot(n, uSunDirection), 0.0) * sunlit;
+  float skyward = 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(vec3(0.30, 0.27, 0.24), uSky * 0.9 + 0.1, skyward) * 0.55;
   vec3 toEye = eyeward / max(distance, 1e-6);
   float edge = 1.0 - max(dot(n, toEye), 0.0);
   float rim = edge * edge * edge * 0.25;
   float s = max(dot(reflect(-uSunDirection, n), toEye), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-  float shine = s8 * s8 * s8 * 0.25;  // the 24th power
-  vec3 base = vColor;
-  if (uTextured == 1) {
-    // One look-up of noise that holds four octaves: patches of worn and packed earth with grit
-    // in them. (A software renderer pays for every texel it filters, on most of the screen.)
-    base *= 0.72 + 0.5 * texture(uGround, vWorld.xz * 0.11).r;
-  }
-  vec3 lit = base * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8) + vec3(rim + shine);
+  float shine = s8 * s8 * s8 * 0.25 * sunlit;  // the 24th power
+  vec3 lit = vColor * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8) + vec3(rim + shine);
+#endif
   float fog = smoothstep(35.0, 110.0, distance);
+#ifdef DECAL
+  fragColor = vec4(mix(lit, uSky, fog), vColor.a);
+#else
   fragColor = vec4(mix(lit, uSky, fog), 1.0);
+#endif
 }
+)";
+
+// The sun's depth map: where each caster stands along the sun's rays, nothing else.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uSunViewProjection;
+void main() { gl_Position = uSunViewProjection * (iModel * vec4(aPosition, 1.0)); }
+)";
+
+constexpr const char* kShadowFragment = R"(
+void main() {}
 )";
 
 // A triangle that covers the screen, made from the vertex number alone.
@@ -164,86 +216,229 @@ void SceneRenderer::DrawSky(const SceneView& view) {
 SceneRenderer::~SceneRenderer() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (groundTexture_) glDeleteTextures(1, &groundTexture_);
-  for (auto& kind : meshes_)
-    for (GpuMesh& m : kind) {
-      if (!m.vao) continue;
-      const GLuint buffers[] = {m.vertices, m.indices, m.instances};
-      glDeleteBuffers(3, buffers);
-      glDeleteVertexArrays(1, &m.vao);
+  for (unsigned& target : shadowTargets_)
+    if (target) glDeleteFramebuffers(1, &target);
+  for (unsigned& map : shadowMaps_)
+    if (map) glDeleteTextures(1, &map);
+  auto free = [](GpuMesh& m, bool ownsVertices) {
+    if (!m.vao) return;
+    if (ownsVertices) {
+      const GLuint buffers[] = {m.vertices, m.indices};
+      glDeleteBuffers(2, buffers);
     }
+    glDeleteBuffers(1, &m.instances);
+    glDeleteVertexArrays(1, &m.vao);
+  };
+  for (auto& kind : meshes_)
+    for (GpuMesh& m : kind) free(m, true);
+  for (GpuMesh& m : shadowMeshes_) free(m, false);
+  free(decalMesh_, false);
+  if (sunBox_.vertices) {
+    const GLuint buffers[] = {sunBox_.vertices, sunBox_.indices};
+    glDeleteBuffers(2, buffers);
+  }
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!program_.Build(kVertex, kFragment, error) || !sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
+  auto with = [](const char* defines, const char* body) { return std::string(defines) + body; };
+  const std::string groundVertex = with("#define GROUND\n", kVertex), groundFragment = with("#define GROUND\n", kFragment);
+  const std::string decalVertex = with("#define GROUND\n#define DECAL\n", kVertex);
+  const std::string decalFragment = with("#define GROUND\n#define DECAL\n", kFragment);
+  if (!program_.Build(kVertex, kFragment, error) || !ground_.Build(groundVertex.c_str(), groundFragment.c_str(), error) ||
+      !decal_.Build(decalVertex.c_str(), decalFragment.c_str(), error) ||
+      !shadow_.Build(kShadowVertex, kShadowFragment, error) || !sky_.Build(kSkyVertex, kSkyFragment, error))
+    return false;
   glGenVertexArrays(1, &skyVao_);
   MakeGroundTexture();
+  MakeShadowMap();
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
     const std::size_t details = IsRound(kind) ? kDetailCount : 1;
     for (std::size_t d = 0; d < details; ++d) meshes_[k][d] = Upload(MeshFor(kind, kTessellations[d]));
+    // The sun sees every caster at its coarsest: a shadow shows no facets.
+    if (kind == MeshKind::box) {
+      sunBox_ = UploadBuffers(PrimitiveGeometry::BoxCorners());  // depth needs no face of its own
+      shadowMeshes_[k] = ShareVertices(sunBox_, InstanceLayout::sunOnly);
+    } else if (kind != MeshKind::plane) {
+      shadowMeshes_[k] = ShareVertices(meshes_[k][details - 1], InstanceLayout::sunOnly);
+    }
   }
+  decalMesh_ = ShareVertices(meshes_[static_cast<std::size_t>(MeshKind::plane)][0], InstanceLayout::withAlpha);
   return true;
 }
 
+void SceneRenderer::MakeShadowMap() {
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  for (std::size_t k = 0; k < shadowMaps_.size(); ++k) {
+    glGenTextures(1, &shadowMaps_[k]);
+    glBindTexture(GL_TEXTURE_2D, shadowMaps_[k]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSide, kShadowMapSide, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // with the comparison: four depths blended
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowTargets_[k]);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTargets_[k]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMaps_[k], 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glClear(GL_DEPTH_BUFFER_BIT);  // nothing casts a shadow until a frame has drawn the map
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& mesh) const {
+  return ShareVertices(UploadBuffers(mesh), InstanceLayout::lit);
+}
+
+SceneRenderer::GpuMesh SceneRenderer::UploadBuffers(const MeshData& mesh) const {
   GpuMesh m;
   m.indexCount = static_cast<int>(mesh.indices.size());
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vertices);
   glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                mesh.vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
   glGenBuffers(1, &m.indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
+  return m;
+}
+
+SceneRenderer::GpuMesh SceneRenderer::ShareVertices(const GpuMesh& source, InstanceLayout layout) const {
+  GpuMesh m;
+  m.vertices = source.vertices;
+  m.indices = source.indices;
+  m.indexCount = source.indexCount;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  if (layout != InstanceLayout::sunOnly) {
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
   glGenBuffers(1, &m.instances);
   glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-  constexpr auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
+  const auto stride = static_cast<GLsizei>(layout == InstanceLayout::sunOnly ? sizeof(Mat4) : sizeof(GpuInstance));
   for (GLuint column = 0; column < 4; ++column)
-    InstanceAttribute(2 + column, 4, offsetof(GpuInstance, model) + column * 4 * sizeof(float), stride);
-  for (GLuint column = 0; column < 3; ++column)
-    InstanceAttribute(6 + column, 3, offsetof(GpuInstance, normal) + column * 3 * sizeof(float), stride);
-  InstanceAttribute(9, 3, offsetof(GpuInstance, color), stride);
+    InstanceAttribute(2 + column, 4, column * 4 * sizeof(float), stride);
+  if (layout != InstanceLayout::sunOnly)
+    InstanceAttribute(6, layout == InstanceLayout::withAlpha ? 4 : 3, offsetof(GpuInstance, color), stride);
   glBindVertexArray(0);
   return m;
 }
 
 void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
+  const Mat4 viewProjection = view.projection * view.view;
+  const Vec3 towardSun = Normalize(Vec3(0.35f, 0.85f, -0.4f));
+  // Lit by the map drawn last (a frame or two behind: nothing moves that fast); every second frame
+  // this frame's casters go into the other one, after the scene.
+  const std::size_t lit = latestMap_, next = lit ^ 1;
+  const bool drawMap = frames_++ % kShadowMapEvery == 0;
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   // The camera's view mirrors z, so faces that wind counter-clockwise in the world wind
   // clockwise on the screen.
   glFrontFace(GL_CW);
-  program_.Use();
-  program_.Set("uViewProjection", view.projection * view.view);
-  program_.Set("uEye", view.eye);
-  program_.Set("uSky", view.sky);
-  program_.Set("uSunDirection", Normalize(Vec3(0.35f, 0.85f, -0.4f)));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMaps_[lit]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, groundTexture_);
-  program_.Set("uGround", 0);
+  for (const GlProgram* program : {&program_, &ground_, &decal_}) {
+    program->Use();
+    program->Set("uViewProjection", viewProjection);
+    program->Set("uEye", view.eye);
+    program->Set("uSky", view.sky);
+    program->Set("uSunDirection", towardSun);
+    program->Set("uGround", 0);
+    program->Set("uShadow", 1);
+    program->Set("uShadowLookup", ShadowLookup(sunMatrices_[lit]));
+    program->Set("uShadowReach", kShadowReach);
+  }
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
-    program_.Set("uTextured", kind == MeshKind::plane ? 1 : 0);
+    (kind == MeshKind::plane ? ground_ : program_).Use();
     Sort(kind, shapes.Instances(kind), view);
     for (std::size_t d = 0; d < kDetailCount; ++d) DrawGroup(meshes_[k][d], staging_[d]);
   }
+  DrawDecals();
   glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   DrawSky(view);
+  // After the scene, which the software renderer then shades while the map is drawn; switching
+  // to the map's target first would make it finish the map before starting on the scene.
+  if (!drawMap) return;
+  sunMatrices_[next] = SunViewProjection(viewProjection, towardSun, kShadowReach, kShadowMapSide);
+  DrawShadowMap(shapes, sunMatrices_[next], next);
+  latestMap_ = next;
+}
+
+// Marks on the ground, blended over it after everything opaque: their depth is not written, so
+// two marks overlapping darken each other.
+void SceneRenderer::DrawDecals() {
+  if (decals_.empty()) return;
+  decal_.Use();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawGroup(decalMesh_, decals_);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawShadowMap(const ShapeCollector& shapes, const Mat4& sun, std::size_t map) {
+  GLint previousTarget = 0;
+  GLint previousViewport[4] = {};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousTarget);
+  glGetIntegerv(GL_VIEWPORT, previousViewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowTargets_[map]);
+  glViewport(0, 0, kShadowMapSide, kShadowMapSide);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // The sides turned away from the sun: the lit sides then never shade themselves, and a small
+  // slope-scaled offset keeps the edges clean.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);  // the sun's view does not mirror
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadow_.Use();
+  shadow_.Set("uSunViewProjection", sun);
+  const ViewVolume volume(sun);
+  for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+    if (static_cast<MeshKind>(k) == MeshKind::plane) continue;
+    sunStaging_.clear();
+    for (const Mat4& model : shapes.Casters(static_cast<MeshKind>(k)))
+      if (volume.Sees(Vec3(model[3]), ExtentOf(model).radius)) sunStaging_.push_back(model);
+    DrawGroup(shadowMeshes_[k], sunStaging_);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousTarget));
+  glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
 }
 
 void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view) {
   for (auto& group : staging_) group.clear();
+  if (kind == MeshKind::plane) decals_.clear();
   const ViewVolume volume(view.projection * view.view);
   // A shape's width over its distance, times this, is about its width in pixels.
   const float pixelsPerSlope = view.projection[1][1] * view.pixelsHigh * 0.5f;
@@ -254,13 +449,11 @@ void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instan
     if (!volume.Sees(centre, extent.radius)) continue;
     const float distance = std::max(Distance(centre, view.eye), 1e-3f);
     const Detail detail = round ? DetailFor(extent.width / distance * pixelsPerSlope) : Detail::full;
-    const glm::mat3 linear(i.model);
-    // A model squashed flat along an axis has no inverse; its own matrix still turns normals.
-    const glm::mat3 normal = std::fabs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
-    GpuInstance& g = staging_[static_cast<std::size_t>(detail)].emplace_back();
+    const bool decal = kind == MeshKind::plane && i.alpha < 1.0f;
+    GpuInstance& g = decal ? decals_.emplace_back() : staging_[static_cast<std::size_t>(detail)].emplace_back();
     std::memcpy(g.model, glm::value_ptr(i.model), sizeof g.model);
-    std::memcpy(g.normal, glm::value_ptr(normal), sizeof g.normal);
-    std::memcpy(g.color, glm::value_ptr(i.color), sizeof g.color);
+    std::memcpy(g.color, glm::value_ptr(i.color), sizeof(float) * 3);
+    g.color[3] = i.alpha;
   }
   if (kind == MeshKind::plane) HighestFirst(staging_[static_cast<std::size_t>(Detail::full)]);
 }
@@ -274,13 +467,14 @@ void SceneRenderer::HighestFirst(std::vector<GpuInstance>& planes) {
                    [](const GpuInstance& a, const GpuInstance& b) { return a.model[kHeight] > b.model[kHeight]; });
 }
 
-void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<GpuInstance>& instances) {
+template <typename Instance>
+void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<Instance>& instances) {
   if (instances.empty()) return;
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
   // The buffer keeps its storage while it is large enough: a software renderer would otherwise
   // allocate (and fault in) fresh memory for every group of every frame.
-  const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(GpuInstance));
+  const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
   if (bytes > mesh.instanceBytes) {
     mesh.instanceBytes = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, mesh.instanceBytes, nullptr, GL_STREAM_DRAW);

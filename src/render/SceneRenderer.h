@@ -24,7 +24,9 @@ struct SceneView {
 /// Draws the collected shapes, lit by a sun and the sky and fading into the sky with distance:
 /// one instanced draw call per unit mesh and level of detail, however many objects there are.
 /// Round shapes are drawn with fewer triangles the smaller they are on the screen, and shapes
-/// wholly outside the view are not drawn at all (DrawDetail.h).
+/// wholly outside the view are not drawn at all (DrawDetail.h). The sun casts shadows from one
+/// depth map over the near part of the view (SunShadow.h), drawn first from the casters alone at
+/// their coarsest; marks less than opaque are blended over the ground after the rest.
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -42,19 +44,36 @@ class SceneRenderer {
     int indexCount = 0;
     long instanceBytes = 0;  ///< storage of the instance buffer
   };
-  /// Per instance: model matrix, normal matrix, colour.
+  /// Per instance: model matrix and colour (with its opacity, read only by marks on the ground).
   struct GpuInstance {
     float model[16];
-    float normal[9];
-    float color[3];
+    float color[4];
   };
+  /// What a mesh's instances carry: colour for the lit scene (opacity too for the marks), or only
+  /// the model matrix for the sun's depth map.
+  enum class InstanceLayout { lit, withAlpha, sunOnly };
+
+  /// Texels along each side of the sun's depth map, and how far from the eye it reaches.
+  static constexpr int kShadowMapSide = 512;
+  static constexpr float kShadowReach = 20.0f;
+  /// The map is redrawn every this many frames (pieces and zombies move a few millimetres a frame).
+  static constexpr std::size_t kShadowMapEvery = 2;
 
   using PerDetail = std::array<std::vector<GpuInstance>, kDetailCount>;
 
   GpuMesh Upload(const MeshData& mesh) const;
+  /// The mesh's vertex and index buffers alone, without a vertex array.
+  GpuMesh UploadBuffers(const MeshData& mesh) const;
+  /// Another vertex array over a mesh's vertices, with an instance buffer of its own.
+  GpuMesh ShareVertices(const GpuMesh& source, InstanceLayout layout) const;
   /// One kind's instances in view, by the detail each is drawn with, into staging_.
   void Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view);
-  void DrawGroup(GpuMesh& mesh, const std::vector<GpuInstance>& instances);
+  template <typename Instance>
+  void DrawGroup(GpuMesh& mesh, const std::vector<Instance>& instances);
+  /// The casters seen from the sun into one of its depth maps; the target and viewport are kept.
+  void DrawShadowMap(const ShapeCollector& shapes, const Mat4& sun, std::size_t map);
+  void DrawDecals();
+  void MakeShadowMap();
   static void HighestFirst(std::vector<GpuInstance>& planes);
 
   /// A gradient from the horizon's colour to a deeper zenith behind everything.
@@ -62,13 +81,27 @@ class SceneRenderer {
   /// Tileable noise (stb_perlin) that gives the ground its grain.
   void MakeGroundTexture();
 
-  GlProgram program_;
+  GlProgram program_;  ///< solid shapes
+  GlProgram ground_;   ///< planes on the ground
+  GlProgram decal_;    ///< marks blended over the ground
+  GlProgram shadow_;
   GlProgram sky_;
+  /// Two depth maps of the sun by turns: a frame is lit by the map the frame before drew, while it
+  /// draws the other, so the software renderer never waits for a map it is still filling.
+  std::array<unsigned, 2> shadowTargets_{}, shadowMaps_{};
+  std::array<Mat4, 2> sunMatrices_{Mat4(1.0f), Mat4(1.0f)};
+  std::size_t frames_ = 0;
+  std::size_t latestMap_ = 0;  ///< the map drawn last, which lights the next frame
   unsigned skyVao_ = 0;
   unsigned groundTexture_ = 0;
   /// Every kind's full mesh; round kinds also have their coarser ones.
   std::array<std::array<GpuMesh, kDetailCount>, kMeshKindCount> meshes_{};
+  std::array<GpuMesh, kMeshKindCount> shadowMeshes_{};  ///< the coarsest of each, for the sun
+  GpuMesh decalMesh_;                                    ///< the plane, for marks on the ground
+  GpuMesh sunBox_;                                       ///< the box of eight corners' buffers
   PerDetail staging_;
+  std::vector<GpuInstance> decals_;
+  std::vector<Mat4> sunStaging_;
 };
 
 }  // namespace bc

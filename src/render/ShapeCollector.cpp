@@ -56,6 +56,7 @@ static float WallDamage(const Engine& engine) {
 
 void ShapeCollector::Collect(const Engine& engine, const SceneObject* pickedUp) {
   for (auto& list : byKind_) list.clear();
+  for (auto& list : casters_) list.clear();
   wallDamage_ = WallDamage(engine);
   worldCache_.clear();
   pickedUp_ = pickedUp;
@@ -111,10 +112,14 @@ Mat4 ShapeCollector::PosedWorld(const SceneObject& object) {
 std::vector<std::pair<MeshKind, ShapeInstance>> ShapeCollector::ShapesOf(const SceneObject& root) {
   worldCache_.clear();  // the object may have moved since the last Collect
   std::array<std::vector<ShapeInstance>, kMeshKindCount> frame;
-  frame.swap(byKind_);  // AddShape fills byKind_; keep the frame's own instances aside meanwhile
+  std::array<std::vector<Mat4>, kMeshKindCount> frameCasters;
+  // AddShape fills byKind_ and casters_; keep the frame's own aside meanwhile.
+  frame.swap(byKind_);
+  frameCasters.swap(casters_);
   for (const Shape* shape : root.GetComponentsInChildren<Shape>())
     if (shape->Enabled()) AddShape(*shape, PosedWorld(*shape->Object()));
   frame.swap(byKind_);
+  frameCasters.swap(casters_);
   std::vector<std::pair<MeshKind, ShapeInstance>> out;
   for (std::size_t k = 0; k < kMeshKindCount; ++k)
     for (const ShapeInstance& i : frame[k]) out.emplace_back(static_cast<MeshKind>(k), i);
@@ -144,9 +149,12 @@ void ShapeCollector::AddShape(const Shape& shape, const Mat4& world) {
     art::ModelContext context = ContextOf(shape);
     context.damage = wallDamage_;
     context.viewerDistance = glm::length(Vec3(world[3]) - eye_);
-    art::Model(shape.art, Placed(world, shape.offset, size), shape.color, context, modelParts_);
-    art::GroundShadow(shape.art, Vec3(world[3]), modelParts_);
-    for (const auto& [kind, part] : modelParts_) Push(kind, part.model, part.color);
+    const Mat4 box = Placed(world, shape.offset, size);
+    art::Model(shape.art, box, shape.color, context, modelParts_);
+    modelCasters_.clear();
+    art::Casters(shape.art, box, context, modelParts_, modelCasters_);
+    for (const auto& [kind, part] : modelParts_) byKind_[static_cast<std::size_t>(kind)].push_back(part);
+    for (const auto& [kind, model] : modelCasters_) casters_[static_cast<std::size_t>(kind)].push_back(model);
     return;
   }
   switch (shape.kind) {

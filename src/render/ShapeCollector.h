@@ -17,10 +17,12 @@ class Shape;
 enum class MeshKind : int { box, sphere, cylinder, cone, plane };
 inline constexpr std::size_t kMeshKindCount = 5;
 
-/// One primitive to draw: the unit mesh's model matrix and its colour.
+/// One primitive to draw: the unit mesh's model matrix and its colour. A plane less than opaque
+/// is a mark laid on the ground (a splat, a scorch), blended over what lies under it.
 struct ShapeInstance {
   Mat4 model{1.0f};
   Vec3 color{1.0f};
+  float alpha = 1.0f;
 };
 
 /// Gathers what a frame draws from the scene's shapes, grouped by unit mesh so that each group
@@ -38,6 +40,9 @@ class ShapeCollector {
   const std::vector<ShapeInstance>& Instances(MeshKind kind) const {
     return byKind_[static_cast<std::size_t>(kind)];
   }
+  /// What casts a shadow in the sun, by unit mesh: the scene's own shapes (not the ground, nor the
+  /// effects added after Collect), with a model's stand-ins for its parts (a zombie is one box).
+  const std::vector<Mat4>& Casters(MeshKind kind) const { return casters_[static_cast<std::size_t>(kind)]; }
   std::size_t Total() const;
 
   /// The object's world matrix with the pose of every animator on it and above it.
@@ -51,17 +56,21 @@ class ShapeCollector {
   /// Where the eye is, for models drawn by their distance from it (set before Collect).
   void SetViewer(Vec3 eye) { eye_ = eye; }
   /// One more instance for this frame (an effect), after Collect.
-  void AddExtra(MeshKind kind, const ShapeInstance& instance) { Push(kind, instance.model, instance.color); }
+  void AddExtra(MeshKind kind, const ShapeInstance& instance) { byKind_[static_cast<std::size_t>(kind)].push_back(instance); }
 
  private:
   void AddShape(const Shape& shape, const Mat4& world);
   /// A flat arrow on the board under a tutorial hand, showing the way its swipe goes.
   void AddSwipeArrow(const SceneObject& hand, Vec3 direction);
+  /// A shape of the scene: drawn, and casting a shadow unless it is flat on the ground.
   void Push(MeshKind kind, const Mat4& model, const Vec3& color) {
     byKind_[static_cast<std::size_t>(kind)].push_back({model, color});
+    if (kind != MeshKind::plane) casters_[static_cast<std::size_t>(kind)].push_back(model);
   }
 
   std::array<std::vector<ShapeInstance>, kMeshKindCount> byKind_;
+  std::array<std::vector<Mat4>, kMeshKindCount> casters_;
+  std::vector<std::pair<MeshKind, Mat4>> modelCasters_;  // one model's, reused
   std::unordered_map<const SceneObject*, Mat4> worldCache_;  // for one Collect
   const SceneObject* pickedUp_ = nullptr;                     // for one Collect
   std::unordered_map<const SceneObject*, Vec3> nudges_;

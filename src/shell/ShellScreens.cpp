@@ -22,6 +22,12 @@ void ShellScreens::Open(Screen next) {
   screen_ = next;
 }
 
+bool ShellScreens::OverTitle() const {
+  if (screen_ == Screen::title) return true;
+  const bool menu = screen_ == Screen::levelSelect || screen_ == Screen::settings;
+  return menu && !backStack_.empty() && backStack_.front() == Screen::title;
+}
+
 ShellAction ShellScreens::ChooseTitle(TitleItem item) {
   if (screen_ != Screen::title) return ShellAction::None();
   switch (item) {

@@ -63,6 +63,10 @@ class ShellScreens {
   bool GameRuns() const { return screen_ == Screen::playing || screen_ == Screen::levelEnd; }
   /// The level played (or paused, or ended) last; -1 before any.
   int CurrentLevel() const { return level_; }
+  /// The title is up, or the level select or settings opened from it: screens apart from any
+  /// level, drawn over the turning scene even when a level stands still behind them (TITLE from
+  /// the pause menu).
+  bool OverTitle() const;
 
   // ---- Choices on the screens ----
   ShellAction ChooseTitle(TitleItem item);

@@ -64,6 +64,7 @@ TEST_P(UnitMesh, NormalsAreUnitLength) {
 INSTANTIATE_TEST_SUITE_P(
     Primitives, UnitMesh,
     ::testing::Values(MeshCase{"box", [] { return PrimitiveGeometry::Box(); }, Vec3(-0.5f), Vec3(0.5f)},
+                      MeshCase{"boxCorners", [] { return PrimitiveGeometry::BoxCorners(); }, Vec3(-0.5f), Vec3(0.5f)},
                       MeshCase{"sphere", [] { return PrimitiveGeometry::Sphere(8, 16); }, Vec3(-0.5f), Vec3(0.5f)},
                       MeshCase{"cylinder", [] { return PrimitiveGeometry::Cylinder(16); }, Vec3(-0.5f), Vec3(0.5f)},
                       MeshCase{"cone", [] { return PrimitiveGeometry::Cone(16); }, Vec3(-0.5f), Vec3(0.5f)},
@@ -73,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The renderer culls with glFrontFace(GL_CW): a face turned to the camera must wind clockwise
 // once the camera's view (which mirrors z) and projection have placed it on the screen.
+TEST(UnitMeshes, TheBoxOfSharedCornersIsTheBoxWithEightVertices) {
+  const MeshData corners = PrimitiveGeometry::BoxCorners(), box = PrimitiveGeometry::Box();
+  EXPECT_EQ(corners.vertices.size(), 8u);
+  ASSERT_EQ(corners.indices.size(), box.indices.size());
+  for (std::size_t i = 0; i < box.indices.size(); ++i)
+    EXPECT_EQ(corners.vertices[corners.indices[i]].position, box.vertices[box.indices[i]].position) << "index " << i;
+}
+
 TEST(ScreenWinding, AFaceTurnedToTheCameraWindsClockwiseOnTheScreen) {
   Engine engine;
   SceneObject* eye = engine.CreateObject("Camera");

@@ -164,24 +164,105 @@ TEST(ProceduralArt, AStoneWallCracksAndLosesBlocksAsItIsBattered) {
 namespace bc {
 namespace {
 
-TEST(ProceduralArt, PiecesCastASoftShadowOnTheGroundUnderThem) {
-  for (const char* name : {"bomb", "grenade", "missile", "bullet", "rock"}) {
-    ArtShapes out;
-    art::GroundShadow(name, Vec3(3.0f, 0.5f, 7.0f), out);  // a piece held up still shadows the ground
-    ASSERT_EQ(out.size(), 1u) << name;
-    for (const auto& [kind, s] : out) {
-      EXPECT_NEAR(Middle(s).x, 3.0f, 1e-5f);
-      EXPECT_NEAR(Middle(s).z, 7.0f, 1e-5f);
-      EXPECT_LT(Middle(s).y, 0.02f) << name << ": on the ground";
-      EXPECT_LT(s.color.x, 0.4f) << "darker than the board it falls on";
-    }
-    EXPECT_GT(Width(out[0].second), 0.4f) << "about as wide as the piece";
+// Every caster is drawn a second time, from the sun: models cast few, coarse parts.
+TEST(ProceduralArt, ModelsCastFewCoarsePartsIntoTheSunsMap) {
+  const Mat4 box = glm::scale(glm::translate(Mat4(1.0f), Vec3(2.0f, 0.5f, 3.0f)), Vec3(0.7f));
+  for (const char* name : {"bomb", "grenade", "missile", "bullet", "rock", "hand"}) {
+    ArtShapes parts;
+    art::Model(name, box, Vec3(0.5f), {}, parts);
+    ArtCasters casters;
+    art::Casters(name, box, {}, parts, casters);
+    ASSERT_EQ(casters.size(), 1u) << name << ": its biggest part stands in for it";
+    for (const auto& [kind, part] : parts)
+      EXPECT_LE(std::fabs(glm::determinant(glm::mat3(part.model))), std::fabs(glm::determinant(glm::mat3(casters[0].second))) + 1e-6f)
+          << name;
   }
-  for (const char* name : {"zombie", "stone wall", "hand", "hidden", "dragon"}) {
+  const Mat4 torso = glm::scale(glm::translate(Mat4(1.0f), Vec3(4.0f, 0.95f, 9.0f)), Vec3(0.6f, 1.2f, 0.4f));
+  ArtShapes zombie;
+  art::Model("zombie", torso, Vec3(0.4f), {"Walk", 0.3, 3u, 0.0f, 5.0f}, zombie);
+  ArtCasters casters;
+  art::Casters("zombie", torso, {"Walk", 0.3, 3u, 0.0f, 5.0f}, zombie, casters);
+  ASSERT_EQ(casters.size(), 1u) << "a zombie casts one box, not its " << zombie.size() << " parts";
+  EXPECT_EQ(casters[0].first, MeshKind::box);
+  const Mat4& figure = casters[0].second;
+  EXPECT_NEAR(figure[3].y + 0.5f * glm::length(Vec3(figure[1])), Tallest(zombie), 0.15f) << "as tall as the figure";
+  EXPECT_NEAR(figure[3].x, 4.0f, 0.05f);
+  EXPECT_NEAR(figure[3].z, 9.0f, 0.1f);
+  const Mat4 wall = glm::scale(glm::translate(Mat4(1.0f), Vec3(0.0f, 0.35f, 8.0f)), Vec3(10.0f, 0.7f, 0.6f));
+  ArtShapes blocks;
+  art::Model("stone wall", wall, Vec3(0.6f), {}, blocks);
+  casters.clear();
+  art::Casters("stone wall", wall, {}, blocks, casters);
+  ASSERT_EQ(casters.size(), 1u) << "the wall casts its box, not its blocks";
+  EXPECT_EQ(casters[0].second, wall);
+  casters.clear();
+  art::Casters("hidden", box, {}, {}, casters);
+  EXPECT_TRUE(casters.empty());
+}
+
+TEST(ProceduralArt, ASplatSpreadsDriesFadesAndGoes) {
+  const Vec3 at(2.0f, 0.0f, 12.0f);
+  auto splat = [&](double age) {
     ArtShapes out;
-    art::GroundShadow(name, Vec3(0.0f), out);
-    EXPECT_TRUE(out.empty()) << name;
+    art::Splat(at, age, 5u, out);
+    return out;
+  };
+  auto widest = [](const ArtShapes& shapes) {
+    float w = 0.0f;
+    for (const auto& [kind, s] : shapes) w = std::max(w, Width(s));
+    return w;
+  };
+  const ArtShapes fresh = splat(0.02), settled = splat(2.0), fading = splat(art::kSplatLength - 1.0);
+  ASSERT_GE(settled.size(), 3u) << "a blot and drops";
+  for (const auto& [kind, s] : settled) {
+    EXPECT_EQ(kind, MeshKind::plane) << "flat on the ground";
+    EXPECT_LT(Middle(s).y, 0.05f);
+    EXPECT_LT(glm::length(Vec3(Middle(s).x, 0.0f, Middle(s).z) - Vec3(at.x, 0.0f, at.z)), 1.2f) << "about where it fell";
+    EXPECT_GT(s.color.x, s.color.y * 2.0f) << "red";
+    EXPECT_LT(s.alpha, 1.0f) << "laid over the ground";
   }
+  EXPECT_LT(widest(fresh), widest(settled)) << "it spreads";
+  EXPECT_LT(settled[0].second.color.x, fresh[0].second.color.x) << "it dries darker";
+  EXPECT_LT(fading[0].second.alpha, settled[0].second.alpha * 0.5f) << "it fades";
+  EXPECT_TRUE(splat(art::kSplatLength).empty());
+  EXPECT_TRUE(splat(-0.1).empty());
+  ArtShapes other;
+  art::Splat(at, 2.0, 6u, other);
+  bool differ = false;
+  for (std::size_t k = 0; k < std::min(other.size(), settled.size()); ++k)
+    differ = differ || glm::length(Middle(other[k].second) - Middle(settled[k].second)) > 1e-3f;
+  EXPECT_TRUE(differ) << "no two splats alike";
+}
+
+TEST(ProceduralArt, TheBoardsCellsAreTilesChequeredInADarkBed) {
+  std::vector<Vec3> cells;
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 2; ++row) cells.emplace_back(static_cast<float>(column), 0.0f, static_cast<float>(row));
+  ArtShapes out;
+  art::BoardTiles(cells, 1.0f, 2, out);
+  ASSERT_EQ(out.size(), cells.size() + 1) << "a slab per cell and the bed";
+  const ShapeInstance& bed = out[0].second;
+  EXPECT_NEAR(Middle(bed).x, 1.0f, 1e-5f);
+  EXPECT_NEAR(Middle(bed).z, 0.5f, 1e-5f);
+  EXPECT_GT(glm::length(Vec3(bed.model[0])), 3.0f) << "under every cell";
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const auto& [kind, slab] = out[k + 1];
+    EXPECT_EQ(kind, MeshKind::plane);
+    EXPECT_NEAR(Middle(slab).x, cells[k].x, 1e-5f);
+    EXPECT_NEAR(Middle(slab).z, cells[k].z, 1e-5f);
+    EXPECT_GT(Middle(slab).y, Middle(bed).y) << "set in the bed";
+    EXPECT_GT(Middle(slab).y, 0.005f) << "over the planes the board lies on";
+    EXPECT_LT(Width(slab), 0.95f) << "the bed shows between the cells";
+    EXPECT_GT(slab.color.x, bed.color.x * 1.5f) << "paler than the bed";
+  }
+  // Neighbours along a column and along a row differ in shade; cells a step apart diagonally match.
+  auto shade = [&](int column, int row) { return out[static_cast<std::size_t>(column * 2 + row) + 1].second.color.x; };
+  EXPECT_GT(std::fabs(shade(0, 0) - shade(0, 1)), 0.04f);
+  EXPECT_GT(std::fabs(shade(0, 0) - shade(1, 0)), 0.04f);
+  EXPECT_LT(std::fabs(shade(0, 0) - shade(1, 1)), 0.04f);
+  ArtShapes none;
+  art::BoardTiles({}, 1.0f, 0, none);
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

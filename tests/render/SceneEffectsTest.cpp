@@ -8,6 +8,7 @@
 #include "bot/Bot.h"
 #include "tools/RunSummary.h"
 #include "platform/SceneList.h"
+#include "render/ProceduralArt.h"
 
 namespace bc {
 namespace {
@@ -53,6 +54,59 @@ TEST(SceneEffects, AGameOfTheFirstLevelPopsTrailsAndBounces) {
   EXPECT_GT(framesWithExtras, 10) << "cleared pieces pop and weapons trail";
   EXPECT_GT(framesWithNudges, 10) << "new pieces drop in and dropped ones bounce";
   engine.RemoveObserver(&effects);
+}
+
+/// Translucent red marks on the ground among the frame's planes: splats.
+int Splats(const ShapeCollector& shapes) {
+  int n = 0;
+  for (const ShapeInstance& p : shapes.Instances(MeshKind::plane))
+    if (p.alpha < 1.0f && p.color.x > 2.0f * p.color.y) ++n;
+  return n;
+}
+
+// The first level with the bot until zombies have died: each leaves a splat that fades in time,
+// and the board's cells are tiles throughout. Drawing only: the game is the one without effects.
+TEST(SceneEffects, ADeadZombieLeavesASplatThatGoesAndTheBoardIsTiled) {
+  RegisterAllClasses();
+  Engine engine(3);
+  InstallServices(engine);
+  SceneList list;
+  std::string error;
+  ASSERT_TRUE(SceneList::Read(BARRICADE_SOURCE_DIR "/levels/scenes.json", list, error)) << error;
+  engine.SetSceneList(list);
+  SceneEffects effects;
+  RunCounter counter;
+  engine.AddObserver(&effects);
+  engine.AddObserver(&counter);
+  std::vector<std::string> errors;
+  ASSERT_TRUE(engine.LoadSceneNow(0, errors));
+  Bot bot(3);
+  ShapeCollector shapes;
+  int mostSplats = 0;
+  double lastKill = -1.0;
+  int kills = 0;
+  while (engine.Now() < 60.0 && LevelOutcome(engine) == Outcome::running) {
+    bot.BeforeFrame(engine);
+    engine.Frame(1.0 / 60.0);
+    shapes.Collect(engine);
+    const std::size_t ownPlanes = shapes.Instances(MeshKind::plane).size();
+    effects.AddTo(shapes, engine);
+    EXPECT_GE(shapes.Instances(MeshKind::plane).size(), ownPlanes + 6 * 7 + 1) << "a tile per cell and the bed";
+    mostSplats = std::max(mostSplats, Splats(shapes));
+    if (Summarize(engine, counter).kills > kills) {
+      kills = Summarize(engine, counter).kills;
+      lastKill = engine.Now();
+    }
+  }
+  engine.RemoveObserver(&counter);
+  EXPECT_GT(kills, 0) << "the bot's weapons kill zombies in a minute";
+  EXPECT_GT(mostSplats, 0) << "where one died";
+  // Long after the last death every splat has faded away.
+  while (engine.Now() < lastKill + art::kSplatLength + 0.5) engine.Frame(1.0 / 60.0);
+  shapes.Collect(engine);
+  effects.AddTo(shapes, engine);
+  engine.RemoveObserver(&effects);
+  EXPECT_EQ(Splats(shapes), 0);
 }
 
 }  // namespace

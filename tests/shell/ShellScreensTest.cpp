@@ -1,5 +1,8 @@
 #include "shell/ShellScreens.h"
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace bc {
@@ -101,6 +104,45 @@ TEST_F(Screens, TitleFromThePauseMenuLeavesTheLevelStoodStill) {
   EXPECT_EQ(screens.Current(), Screen::title);
   EXPECT_EQ(screens.ChooseTitle(TitleItem::play), ShellAction::Load(progress.ContinueIndex())) << "PLAY starts a level again";
   EXPECT_EQ(screens.Current(), Screen::playing);
+}
+
+// The title's screens are drawn over the turning scene, never over a level stood still behind
+// them; the pause menu and what it opens are drawn over the level.
+TEST_F(Screens, OnlyTheTitleAndWhatItOpensStandApartFromTheLevel) {
+  const struct {
+    const char* path;
+    std::vector<std::function<void(ShellScreens&)>> steps;
+    bool overTitle;
+  } cases[] = {
+      {"the first title", {}, true},
+      {"levels from the title", {[](ShellScreens& s) { s.ChooseTitle(TitleItem::levels); }}, true},
+      {"settings from the title", {[](ShellScreens& s) { s.ChooseTitle(TitleItem::settings); }}, true},
+      {"a level played", {[](ShellScreens& s) { s.PlayLevel(1); }}, false},
+      {"its pause menu", {[](ShellScreens& s) { s.PlayLevel(1); }, [](ShellScreens& s) { s.PauseKey(); }}, false},
+      {"settings from the pause menu",
+       {[](ShellScreens& s) { s.PlayLevel(1); }, [](ShellScreens& s) { s.PauseKey(); },
+        [](ShellScreens& s) { s.ChoosePause(PauseItem::settings); }},
+       false},
+      {"levels from the pause menu",
+       {[](ShellScreens& s) { s.PlayLevel(1); }, [](ShellScreens& s) { s.PauseKey(); },
+        [](ShellScreens& s) { s.ChoosePause(PauseItem::levels); }},
+       false},
+      {"TITLE from the pause menu",
+       {[](ShellScreens& s) { s.PlayLevel(1); }, [](ShellScreens& s) { s.PauseKey(); },
+        [](ShellScreens& s) { s.ChoosePause(PauseItem::title); }},
+       true},
+      {"levels from that title",
+       {[](ShellScreens& s) { s.PlayLevel(1); }, [](ShellScreens& s) { s.PauseKey(); },
+        [](ShellScreens& s) { s.ChoosePause(PauseItem::title); }, [](ShellScreens& s) { s.ChooseTitle(TitleItem::levels); }},
+       true},
+  };
+  for (const auto& c : cases) {
+    SaveData fresh;
+    Progress p{{"Level1", "Level2", "Level3"}, fresh};
+    ShellScreens s{p, fresh.settings};
+    for (const auto& step : c.steps) step(s);
+    EXPECT_EQ(s.OverTitle(), c.overTitle) << c.path;
+  }
 }
 
 TEST_F(Screens, SettingsAndLevelsFromThePauseMenuGoBackToIt) {

@@ -5,7 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "board/Board.h"
 #include "board/Dot.h"
+#include "horde/RagdollChecking.h"
 #include "weapons/Bomb.h"
 #include "render/ProceduralArt.h"
 #include "weapons/Bullet.h"
@@ -29,6 +31,21 @@ ShapeInstance Faded(const ShapeInstance& s, float scale, float fade, Vec3 shift 
   Mat4 model = glm::translate(Mat4(1.0f), middle + shift) * glm::scale(Mat4(1.0f), Vec3(scale)) *
                glm::translate(Mat4(1.0f), -middle) * s.model;
   return {model, s.color + (Vec3(1.0f) - s.color) * fade};
+}
+
+/// The cells of every board in the engine drawn as tiles, where its pieces come to rest.
+void AddBoardTiles(ShapeCollector& shapes, const Engine& engine) {
+  ArtShapes tiles;
+  engine.VisitClass<Board>(false, [&](Board& board) {
+    // Where the pieces come to rest: a piece glides to its column and row in whole metres.
+    std::vector<Vec3> cells;
+    for (int column = 0; column < board.width; ++column)
+      for (int row = 0; row < board.height; ++row)
+        cells.emplace_back(static_cast<float>(column), 0.0f, static_cast<float>(row));
+    art::BoardTiles(cells, 1.0f, board.height, tiles);
+    return true;
+  });
+  for (const auto& [kind, s] : tiles) shapes.AddExtra(kind, s);
 }
 
 }  // namespace
@@ -57,6 +74,7 @@ std::unordered_map<const SceneObject*, Vec3> SceneEffects::Nudges(double now) co
 }
 
 void SceneEffects::AddTo(ShapeCollector& shapes, const Engine& engine) const {
+  AddBoardTiles(shapes, engine);
   const double now = engine.Now();
   for (const Pop& pop : pops_) {
     const float t = static_cast<float>(std::clamp((now - pop.born) / kPopLength, 0.0, 1.0));
@@ -73,6 +91,7 @@ void SceneEffects::AddTo(ShapeCollector& shapes, const Engine& engine) const {
       art::LandingRing(bomb->target, kLandingRingRadius, now, art);
   }
   for (const BlastMark& b : blasts_) art::Blast(b.at, b.radius, now - b.born, b.seed, art);
+  for (const SplatMark& s : splats_) art::Splat(s.at, now - s.born, s.seed, art);
   // The pieces of a line that formed flash, a pale shell pulsing round each, until they clear.
   const float flash = 0.45f + 0.35f * static_cast<float>(std::sin(now * 40.0));
   engine.VisitClass<Dot>(false, [&](Dot& dot) {
@@ -88,6 +107,7 @@ void SceneEffects::OnSceneLoaded(Engine&, int, const std::string&) {
   pieces_.clear();
   trails_.clear();
   blasts_.clear();
+  splats_.clear();
   started_ = false;
 }
 
@@ -109,6 +129,11 @@ void SceneEffects::OnClone(Engine& engine, const Template&, SceneObject& clone) 
 
 void SceneEffects::OnRemove(Engine& engine, SceneObject& object) {
   pieces_.erase(&object);
+  // A zombie that died (its death effect left), not one cleared with its scene.
+  if (const RagdollChecking* body = object.GetComponent<RagdollChecking>(); body && body->ragdollVFX_ON) {
+    const Vec3 at = object.GetTransform().Position();
+    splats_.push_back({at, engine.Now(), static_cast<std::uint32_t>(object.CreationNumber())});
+  }
   if (!object.GetComponent<Dot>()) return;
   std::erase_if(pops_, [&](const Pop& p) { return engine.Now() - p.born >= kPopLength; });
   pops_.push_back({capture_.ShapesOf(object), engine.Now()});
@@ -149,6 +174,7 @@ void SceneEffects::OnFrameEnd(Engine& engine) {
   }
   std::erase_if(trails_, [](const Trail& t) { return !t.object; });
   std::erase_if(blasts_, [&](const BlastMark& b) { return now_ - b.born >= art::BlastLifetime(); });
+  std::erase_if(splats_, [&](const SplatMark& s) { return now_ - s.born >= art::kSplatLength; });
 }
 
 }  // namespace bc

@@ -1,8 +1,8 @@
 #pragma once
 // The motions drawn into the scene around the game's own: cleared pieces pop (grow and fade),
 // weapons leave a thin ribbon of a trail and show a ring where they will land, blasts burn,
-// smoke and scorch the ground (ProceduralArt), pieces that drop land with a small bounce and new
-// pieces drop in.
+// smoke and scorch the ground (ProceduralArt), a zombie that dies leaves a splat on the ground
+// that fades, pieces that drop land with a small bounce and new pieces drop in.
 // Drawing only: it watches the engine and adds shapes or offsets to what the renderer draws;
 // every object stays where the game put it.
 #include <cstdint>
@@ -33,7 +33,8 @@ class SceneEffects : public EngineObserver {
 
   /// Drawing-only offsets of the pieces now.
   std::unordered_map<const SceneObject*, Vec3> Nudges(double now) const;
-  /// Adds the pops, trails, landing rings and blasts to the frame's shapes.
+  /// Adds the pops, trails, landing rings, blasts and splats to the frame's shapes, and the
+  /// board's tiles.
   void AddTo(ShapeCollector& shapes, const Engine& engine) const;
 
   void OnSceneLoaded(Engine&, int buildIndex, const std::string& name) override;
@@ -66,8 +67,15 @@ class SceneEffects : public EngineObserver {
     std::uint32_t seed = 0;
   };
 
+  struct SplatMark {
+    Vec3 at{0.0f};
+    double born = 0.0;
+    std::uint32_t seed = 0;
+  };
+
   ShapeCollector capture_;  // reads a removed piece's shapes
   std::vector<BlastMark> blasts_;
+  std::vector<SplatMark> splats_;  // where zombies died
   std::vector<Pop> pops_;
   std::unordered_map<const SceneObject*, Piece> pieces_;
   std::vector<Trail> trails_;
