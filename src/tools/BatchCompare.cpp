@@ -141,21 +141,6 @@ void LengthTable(const std::vector<std::pair<const VariantStats*, const VariantS
   md << "\n";
 }
 
-std::string GnuplotString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 /// compare.png: each pair's win rates, A and B side by side with their intervals.
 bool DrawComparePlot(const std::string& dir, const std::vector<std::pair<const VariantStats*, const VariantStats*>>& pairs,
                      std::ostream& err) {

@@ -24,22 +24,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-/// A text for a gnuplot string in double quotes.
-std::string GnuplotString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 /// A variant's overrides ("Class.field=VALUE ...") split at the spaces outside quotes and brackets.
 std::vector<std::string> Overrides(const std::string& variant) {
   std::vector<std::string> out;
@@ -349,6 +333,23 @@ std::string SweepPlot(const std::vector<VariantStats>& stats, const SweepAxis& s
 }
 
 }  // namespace
+
+/// A text for a gnuplot string in double quotes.
+std::string GnuplotString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+/// A text as one word of a shell command, in single quotes.
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
 
 std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<BatchRow>& rows,
                                    const std::vector<WallSample>& samples, std::ostream& err) {

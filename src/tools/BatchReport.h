@@ -74,6 +74,11 @@ std::vector<VariantStats> Summarize(const std::vector<BatchRow>& rows);
 std::string SummaryMarkdown(const std::vector<BatchRow>& rows, const std::vector<std::string>& plots,
                             const ReportNotes& notes = {});
 
+/// A text for a gnuplot string in double quotes.
+std::string GnuplotString(const std::string& text);
+/// A text as one word of a shell command, in single quotes.
+std::string ShellQuote(const std::string& text);
+
 /// Draws the plots into `dir` with gnuplot (data and script in dir/plot-data). Returns the PNG
 /// names made; an empty list, with the reason in `err`, when gnuplot is missing or fails.
 std::vector<std::string> DrawPlots(const std::string& dir, const std::vector<BatchRow>& rows,
