@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "HordeScene.h"
@@ -68,6 +69,9 @@ class Waves : public HordeScene {
     controller->tickIcons = {Find("Canvas/Tick 1"), Find("Canvas/Tick 2")};
     spawner = engine.FindOne<ZombieSpawner>();
     ASSERT_NE(spawner, nullptr);
+    // A level of at least the spawner's waves, as a running controller gives its spawners their
+    // MaxWave (the checked builds stop a wave counted past the controller's last).
+    controller->MaxWave_Iterations = std::max(1, spawner->MaxWave);
     engine.Frame(kFrame60);
     firstFrame = engine.Now();
   }
