@@ -39,24 +39,34 @@ namespace bc {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+/// The last level loaded into `engine`; the scene is kept in `scene`, which must outlive the
+/// engine's objects.
+bool LoadLastLevel(Engine& engine, std::unique_ptr<SceneDesc>& scene) {
+  RegisterAllClasses();
+  std::vector<std::string> errors;
+  LevelLoader loader;
+  scene = loader.ParseFile(std::string(BARRICADE_SOURCE_DIR) + "/levels/level3.json", errors);
+  if (!scene) return false;
+  InstallServices(engine);
+  engine.LoadSceneDesc(*scene, 0, "Level3");
+  return true;
+}
+
+/// Room in the crowd for `agents` and the level's own spawns.
+bool MakeRoomInCrowd(Engine& engine, int agents) {
+  Navigation* nav = engine.FindSystem<Navigation>();
+  if (!nav || nav->Settings().maxAgents >= agents + 64) return true;
+  NavSettings wider = nav->Settings();
+  wider.maxAgents = agents + 64;
+  return nav->Rebuild(wider);
+}
 constexpr std::size_t kWeaponsInFlight = 20;
 
 class BusyLevel {
  public:
   bool Load(std::size_t zombies) {
-    RegisterAllClasses();
-    std::vector<std::string> errors;
-    LevelLoader loader;
-    scene_ = loader.ParseFile(std::string(BARRICADE_SOURCE_DIR) + "/levels/level3.json", errors);
-    if (!scene_) return false;
-    InstallServices(engine_);
-    engine_.LoadSceneDesc(*scene_, 0, "Level3");
-    // Room in the crowd for the whole horde and the level's own spawns.
-    if (auto* nav = engine_.FindSystem<Navigation>(); nav && nav->Settings().maxAgents < static_cast<int>(zombies) + 64) {
-      NavSettings wider = nav->Settings();
-      wider.maxAgents = static_cast<int>(zombies) + 64;
-      if (!nav->Rebuild(wider)) return false;
-    }
+    if (!LoadLastLevel(engine_, scene_) || !MakeRoomInCrowd(engine_, static_cast<int>(zombies))) return false;
     if (Board* board = engine_.FindOne<Board>()) board->width = board->height = 9;  // before it deals
     for (ZombieSpawner* s : engine_.FindAll<ZombieSpawner>()) {
       wallPoints_ = s->randomTargets;
@@ -186,19 +196,9 @@ class HordeLook {
   explicit HordeLook(std::uint64_t seed) : engine_(seed) {}
 
   bool Load(int troopsPerSpawner) {
-    RegisterAllClasses();
-    std::vector<std::string> errors;
-    LevelLoader loader;
-    scene_ = loader.ParseFile(std::string(BARRICADE_SOURCE_DIR) + "/levels/level3.json", errors);
-    if (!scene_) return false;
-    InstallServices(engine_);
-    engine_.LoadSceneDesc(*scene_, 0, "Level3");
+    if (!LoadLastLevel(engine_, scene_)) return false;
     const int spawners = static_cast<int>(engine_.FindAll<ZombieSpawner>().size());
-    if (auto* nav = engine_.FindSystem<Navigation>(); nav && nav->Settings().maxAgents < spawners * troopsPerSpawner + 64) {
-      NavSettings wider = nav->Settings();
-      wider.maxAgents = spawners * troopsPerSpawner + 64;
-      if (!nav->Rebuild(wider)) return false;
-    }
+    if (!MakeRoomInCrowd(engine_, spawners * troopsPerSpawner)) return false;
     for (ZombieSpawner* s : engine_.FindAll<ZombieSpawner>()) s->noOfTRoops = troopsPerSpawner;
     return spawners > 0;
   }
