@@ -2,8 +2,11 @@
 // beating on it (bench/render/horde_scene.json), at 540 x 960, with Mesa's software renderer on
 // a virtual X screen. Each case runs `barricade play` for a fixed stretch of game time and reads
 // the frame rate it prints: the median frame (p50) and the slowest 1 % (p99 of frame times).
-// With BARRICADE_BENCH_BASELINE set to an older build's program, each case is run for that build
-// too, in turn with this one's, under the same load.
+// With BARRICADE_BENCH_BASELINE set to an older build's program, each render scale also has a
+// side-by-side case: both builds played in turn, BARRICADE_BENCH_ROUNDS times each (3 if unset),
+// and the medians of their figures with this build's over the older one's. One pair of runs says
+// little on a machine whose load moves a figure by half; the rounds, taken in turn, see the same
+// load.
 // With no display and no xvfb-run the benchmark fails, and the program exits non-zero: a figure
 // that could not be measured is never reported as a skip.
 #include <benchmark/benchmark.h>
@@ -16,6 +19,8 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -82,12 +87,11 @@ void Fail(benchmark::State& state, const std::string& why) {
 
 void BM_WindowHorde(benchmark::State& state) {
   const double renderScale = static_cast<double>(state.range(0)) / 100.0;
-  const bool baseline = state.range(1) == 1;
   if (!HasDisplay() && !HasXvfbRun()) return Fail(state, "no X display and no xvfb-run (scripts/bootstrap installs xvfb)");
   for (auto _ : state) {
     std::string output;
     const auto start = std::chrono::steady_clock::now();
-    const auto measured = Play(renderScale, baseline, output);
+    const auto measured = Play(renderScale, false, output);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!measured) return Fail(state, "barricade play did not run to its frame rate:\n" + output);
     state.counters["frames"] = measured->frames;
@@ -97,13 +101,48 @@ void BM_WindowHorde(benchmark::State& state) {
     state.counters["frame_ms_p99"] = measured->lowFps > 0.0 ? 1000.0 / measured->lowFps : 0.0;
   }
 }
-// Render scale in percent: the full window, and the scene at three quarters and half its pixels;
-// the second argument is 1 for the baseline build, when one is given.
-void Cases(benchmark::internal::Benchmark* b) {
-  for (int scale : {100, 75, 50}) {
-    b->Args({scale, 0});
-    if (!Baseline().empty()) b->Args({scale, 1});
+int Rounds() {
+  const char* r = std::getenv("BARRICADE_BENCH_ROUNDS");
+  const int rounds = r && *r ? std::atoi(r) : 3;
+  return std::max(rounds, 1);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+/// This build and the older one in turn, round after round; the counters are the medians over
+/// the rounds and this build's median over the older one's (1.0: as fast; 0.9: 10 % slower).
+void BM_WindowHordeSideBySide(benchmark::State& state) {
+  const double renderScale = static_cast<double>(state.range(0)) / 100.0;
+  if (!HasDisplay() && !HasXvfbRun()) return Fail(state, "no X display and no xvfb-run (scripts/bootstrap installs xvfb)");
+  for (auto _ : state) {
+    std::vector<double> ours, oursLow, older, olderLow;
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < Rounds(); ++round)
+      for (const bool baseline : {false, true}) {
+        std::string output;
+        const auto measured = Play(renderScale, baseline, output);
+        if (!measured) return Fail(state, "barricade play did not run to its frame rate:\n" + output);
+        (baseline ? older : ours).push_back(measured->medianFps);
+        (baseline ? olderLow : oursLow).push_back(measured->lowFps);
+      }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.counters["rounds"] = static_cast<double>(ours.size());
+    state.counters["fps_p50"] = Median(ours);
+    state.counters["fps_1pct_low"] = Median(oursLow);
+    state.counters["older_fps_p50"] = Median(older);
+    state.counters["older_fps_1pct_low"] = Median(olderLow);
+    state.counters["p50_over_older"] = Median(ours) / Median(older);
+    state.counters["low_over_older"] = Median(oursLow) / Median(olderLow);
   }
+}
+
+// Render scale in percent: the full window, and the scene at three quarters and half its pixels.
+void Cases(benchmark::internal::Benchmark* b) {
+  for (int scale : {100, 75, 50}) b->Arg(scale);
 }
 BENCHMARK(BM_WindowHorde)->Apply(Cases)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -112,6 +151,9 @@ BENCHMARK(BM_WindowHorde)->Apply(Cases)->Iterations(1)->UseManualTime()->Unit(be
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!Baseline().empty())
+    benchmark::RegisterBenchmark("BM_WindowHordeSideBySide", BM_WindowHordeSideBySide)
+        ->Apply(Cases)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return g_failed ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -353,6 +354,7 @@ void BulletScene::TearDown(ObjectEntry& entry) {
 std::unique_ptr<BulletScene::ColliderProxy> BulletScene::BuildProxy(Collider& collider, SceneObject& owner,
                                                                      const Vec3& scale) const {
   auto proxy = std::make_unique<ColliderProxy>();
+  proxy->build = ++builds_;
   proxy->owner = &owner;
   proxy->collider = &collider;
   proxy->shape = MakeShape(collider, scale);
@@ -410,6 +412,7 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
                             const Vec3& spin) {
   RigidBody& body = *entry.body;
   auto proxy = std::make_unique<BodyProxy>();
+  proxy->build = ++builds_;
   proxy->owner = &owner;
   proxy->isBody = true;
   proxy->body = &body;
@@ -597,6 +600,8 @@ void BulletScene::CollectContacts(std::vector<ContactPair>& out) {
 void BulletScene::CollectTriggerContacts(std::vector<ContactPair>& out) {
   for (auto& [serial, proxy] : triggers_) {
     auto* ghost = static_cast<btGhostObject*>(proxy->object.get());
+    const Placement trigger = PlacementOf(*ghost);
+    memoScratch_.clear();
     for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
       const btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* tag = static_cast<const ProxyTag*>(other->getUserPointer());
@@ -604,15 +609,43 @@ void BulletScene::CollectTriggerContacts(std::vector<ContactPair>& out) {
       if (tag && !tag->isBody && !other->hasContactResponse() &&
           static_cast<const ColliderProxy*>(tag)->collider->Serial() < serial)
         continue;
-      TouchCallback touching(ghost);
-      {
-        LibraryTime::Scope inBullet(LibraryTime::bullet);
-        world_->contactPairTest(ghost, const_cast<btCollisionObject*>(other), touching);
-      }
-      for (const TouchCallback::Touch& t : touching.touches)
+      const TouchMemo& memo = memoScratch_.emplace_back(TouchesOf(*proxy, trigger, *other, tag ? tag->build : 0));
+      for (const TriggerTouch& t : memo.touches)
         if (Collider* c = ColliderAt(t.other, t.childIndex)) out.push_back({proxy->collider, c, true, t.point, t.normal});
     }
+    std::swap(proxy->touchMemos, memoScratch_);
   }
+}
+
+BulletScene::Placement BulletScene::PlacementOf(const btCollisionObject& object) {
+  const btTransform& t = object.getWorldTransform();
+  const btMatrix3x3& turn = t.getBasis();
+  const float values[12] = {turn[0].x(), turn[0].y(), turn[0].z(), turn[1].x(),     turn[1].y(),     turn[1].z(),
+                            turn[2].x(), turn[2].y(), turn[2].z(), t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
+  Placement bits{};
+  static_assert(sizeof(btScalar) == sizeof(float), "a place in doubles would not fit its bits");
+  std::memcpy(bits.data(), values, sizeof values);
+  return bits;
+}
+
+// The exact test depends on nothing but the two shapes and their places: with both unchanged
+// since the trigger's last look, its touches are those of that look, bit for bit.
+BulletScene::TouchMemo BulletScene::TouchesOf(ColliderProxy& trigger, const Placement& triggerPlace,
+                                              const btCollisionObject& other, std::uint64_t otherBuild) {
+  const Placement otherPlace = PlacementOf(other);
+  for (TouchMemo& memo : trigger.touchMemos)
+    if (memo.other == &other && memo.otherBuild == otherBuild && memo.trigger == triggerPlace &&
+        memo.otherPlace == otherPlace)
+      return std::move(memo);
+  TouchCallback touching(trigger.object.get());
+  {
+    LibraryTime::Scope inBullet(LibraryTime::bullet);
+    world_->contactPairTest(trigger.object.get(), const_cast<btCollisionObject*>(&other), touching);
+  }
+  TouchMemo memo{&other, otherBuild, triggerPlace, otherPlace, {}};
+  memo.touches.reserve(touching.touches.size());
+  for (const TouchCallback::Touch& t : touching.touches) memo.touches.push_back({t.other, t.childIndex, t.point, t.normal});
+  return memo;
 }
 
 void BulletScene::CollectSolidContacts(std::vector<ContactPair>& out) {

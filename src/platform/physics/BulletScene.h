@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,6 +77,27 @@ class BulletScene {
   struct ProxyTag {
     SceneObject* owner = nullptr;
     bool isBody = false;
+    std::uint64_t build = 0;  // which building of a proxy this is: a new one may reuse an old one's address
+  };
+  /// A Bullet object's place as Bullet tests it, the bits of the rows of its turn and then of its
+  /// position: a memo is reused only for the very same input (a -0 is not a 0 here).
+  using Placement = std::array<std::uint32_t, 12>;
+  static Placement PlacementOf(const btCollisionObject& object);
+  /// One exact touch of a trigger: the other object, its compound child, where and which way.
+  struct TriggerTouch {
+    const btCollisionObject* other;
+    int childIndex;
+    Vec3 point;
+    Vec3 normal;  // from the other towards the trigger
+  };
+  /// The last exact test of a trigger against one object it overlaps. While neither has moved
+  /// or been rebuilt, the test would give the same touches: they are reused, not tested again
+  /// (a zombie beating on the wall stands still, and so does the wall).
+  struct TouchMemo {
+    const btCollisionObject* other = nullptr;
+    std::uint64_t otherBuild = 0;
+    Placement trigger{}, otherPlace{};
+    std::vector<TriggerTouch> touches;
   };
   struct BodyProxy;
   /// A collider's Bullet side: its own object, or a child of its body's compound shape.
@@ -96,6 +118,7 @@ class BulletScene {
     Quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 placedCenter{0.0f};
     std::uint64_t placedVersion = kNeverPlaced;  // the owner's WorldVersion when placed
+    std::vector<TouchMemo> touchMemos;           // a trigger's: one per object it overlapped at the last look
   };
   struct BodyProxy : ProxyTag {
     RigidBody* body = nullptr;
@@ -132,6 +155,8 @@ class BulletScene {
   bool FieldsDiffer(const ObjectEntry& entry) const;
   void SyncEntry(ObjectEntry& entry);
   bool PlaceProxy(ColliderProxy& proxy);
+  TouchMemo TouchesOf(ColliderProxy& trigger, const Placement& triggerPlace, const btCollisionObject& other,
+                      std::uint64_t otherBuild);
   void SyncBody(BodyProxy& body);
   int LayerOf(const Collider& collider) const;
   void WarnOfUnknownLayer(const Collider& collider);
@@ -162,6 +187,8 @@ class BulletScene {
   std::unordered_map<const SceneObject*, ObjectEntry*> entryOf_;  // for finding only, never walked
   std::size_t emptySlots_ = 0;
   std::map<std::uint64_t, ColliderProxy*> triggers_;  // by collider creation order
+  std::vector<TouchMemo> memoScratch_;                // the memos being made, swapped with a trigger's
+  mutable std::uint64_t builds_ = 0;                  // proxies built so far
   std::vector<BodyProxy*> dynamicBodies_;             // in the order they were built
 };
 

@@ -124,6 +124,42 @@ const Ending kEndings[] = {
 INSTANTIATE_TEST_SUITE_P(Physics, EndingContact, ::testing::ValuesIn(kEndings),
                          [](const auto& param) { return std::string(param.param.name); });
 
+/// A change to the wall, after the trigger has stood against it for some steps, that takes the
+/// wall out of its reach while the trigger stays where it is.
+struct WallChange {
+  const char* name;
+  void (*change)(SceneObject& wall);
+};
+
+class StandingContact : public WallContact, public ::testing::WithParamInterface<WallChange> {};
+
+// Standing still against a still wall, the trigger's touches are not tested anew each step;
+// whatever changes on the wall's side must still be seen at the next step.
+TEST_P(StandingContact, EndsAtTheNextStepAfterTheWallChanges) {
+  MoveTrigger(kTouching);
+  RunSteps(3);
+  ASSERT_EQ(onTrigger->Count("stay"), 3);
+
+  GetParam().change(*wall);
+  RunSteps(2);
+
+  EXPECT_EQ(onTrigger->Count("stay"), 3);
+  EXPECT_EQ(onTrigger->Count("exit"), 1);
+  EXPECT_EQ(onTrigger->notices.back().kind, "exit");
+}
+
+// Each leaves the wall's bounding box over the trigger's, so the pair is still looked at: only
+// the exact test can tell that they no longer touch.
+const WallChange kWallChanges[] = {
+    // Its end 4.7 cm from the round side of the trigger.
+    {"MovedAside", [](SceneObject& w) { w.GetTransform().SetPosition(Vec3(5.4f, 1.0f, 10.0f)); }},
+    {"CentreShifted", [](SceneObject& w) { w.GetComponent<Collider>()->SetCenter(Vec3(5.4f, 0.0f, 0.0f)); }},
+    // Thinner about the same place: its face from 9.5 back to 9.72, 2 cm beyond the trigger.
+    {"Thinned", [](SceneObject& w) { w.GetComponent<Collider>()->SetSize(Vec3(10.0f, 2.0f, 0.56f)); }},
+};
+INSTANTIATE_TEST_SUITE_P(Physics, StandingContact, ::testing::ValuesIn(kWallChanges),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(WallContact, ReenabledColliderEntersAgain) {
   MoveTrigger(kTouching);
   RunSteps(2);
