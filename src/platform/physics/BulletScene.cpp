@@ -81,12 +81,7 @@ class TriggerDispatcher : public btCollisionDispatcher {
 /// Keeps exact contact points of one collision object against the others.
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
   explicit TouchCallback(const btCollisionObject* self) : self_(self) {}
-  struct Touch {
-    const btCollisionObject* other;
-    int childIndex;
-    Vec3 point;
-    Vec3 normal;  // from the other towards self
-  };
+  using Touch = BulletScene::TriggerTouch;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return proxy->m_clientObject != self_;  // every layer
   }
@@ -642,10 +637,7 @@ BulletScene::TouchMemo BulletScene::TouchesOf(ColliderProxy& trigger, const Plac
     LibraryTime::Scope inBullet(LibraryTime::bullet);
     world_->contactPairTest(trigger.object.get(), const_cast<btCollisionObject*>(&other), touching);
   }
-  TouchMemo memo{&other, otherBuild, triggerPlace, otherPlace, {}};
-  memo.touches.reserve(touching.touches.size());
-  for (const TouchCallback::Touch& t : touching.touches) memo.touches.push_back({t.other, t.childIndex, t.point, t.normal});
-  return memo;
+  return {&other, otherBuild, triggerPlace, otherPlace, std::move(touching.touches)};
 }
 
 void BulletScene::CollectSolidContacts(std::vector<ContactPair>& out) {

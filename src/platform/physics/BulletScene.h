@@ -36,6 +36,13 @@ class SceneObject;
 /// each object carrying a RigidBody, kept in step with the scene's objects.
 class BulletScene {
  public:
+  /// One exact touch of a trigger: the other object, its compound child, where and which way.
+  struct TriggerTouch {
+    const btCollisionObject* other;
+    int childIndex;
+    Vec3 point;
+    Vec3 normal;  // from the other towards the one tested
+  };
   BulletScene(const PhysicsSettings& settings, Log& log);
   ~BulletScene();
   BulletScene(const BulletScene&) = delete;
@@ -83,13 +90,6 @@ class BulletScene {
   /// position: a memo is reused only for the very same input (a -0 is not a 0 here).
   using Placement = std::array<std::uint32_t, 12>;
   static Placement PlacementOf(const btCollisionObject& object);
-  /// One exact touch of a trigger: the other object, its compound child, where and which way.
-  struct TriggerTouch {
-    const btCollisionObject* other;
-    int childIndex;
-    Vec3 point;
-    Vec3 normal;  // from the other towards the trigger
-  };
   /// The last exact test of a trigger against one object it overlaps. While neither has moved
   /// or been rebuilt, the test would give the same touches: they are reused, not tested again
   /// (a zombie beating on the wall stands still, and so does the wall).
