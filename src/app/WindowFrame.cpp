@@ -33,9 +33,11 @@ void WindowRun::Step() {
   FollowSettings();
   const std::vector<CueEvent> cues = shell_->TakeCues();
   audio_.PlayAll(cues);
-  ShowDrawnFrame();
   const Engine& shown = Shown();
-  renderer_->Draw(shown, &shown == &engine_ ? Look() : BackdropLook());
+  const FrameLook look = &shown == &engine_ ? Look() : BackdropLook();
+  renderer_->Collect(shown, look);  // while the frame before is still being shaded
+  ShowDrawnFrame();
+  renderer_->Draw(shown, look);
   if (!o_.shotsDir.empty() && shots_.Due(engine_.Now())) TakeShot();
   if (!o_.shotsDir.empty()) TakeScreenShot();
   // Shown at the next step, after its game frames: the frame's pixels are filled meanwhile.

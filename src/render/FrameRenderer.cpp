@@ -38,10 +38,22 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window, std::string
   return r;
 }
 
+void FrameRenderer::Collect(const Engine& engine, const FrameLook& look) {
+  collectedFor_ = nullptr;
+  const Camera* camera = Camera::Main(engine);
+  if (!camera) return;
+  shapes_.SetNudges(look.nudges);
+  shapes_.SetViewer(camera->GetTransform().Position());
+  shapes_.Collect(engine, look.pickedUp);
+  if (look.sceneExtras) look.sceneExtras(shapes_);
+  collectedFor_ = &engine;
+}
+
 void FrameRenderer::Draw(const Engine& engine, const FrameLook& look) {
   glViewport(0, 0, look.width, look.height);
   DrawScene(engine, look);
   DrawUi(engine, look);
+  collectedFor_ = nullptr;
 }
 
 FrameRenderer::~FrameRenderer() { FreeTarget(); }
@@ -101,10 +113,7 @@ void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look, i
   SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky,
                  static_cast<float>(pixelsHigh)};
   view.view = glm::translate(Mat4(1.0f), look.cameraShake) * view.view;
-  shapes_.SetNudges(look.nudges);
-  shapes_.SetViewer(view.eye);
-  shapes_.Collect(engine, look.pickedUp);
-  if (look.sceneExtras) look.sceneExtras(shapes_);
+  if (collectedFor_ != &engine) Collect(engine, look);
   scene_.Draw(shapes_, view);
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);

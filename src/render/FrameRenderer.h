@@ -56,6 +56,11 @@ class FrameRenderer {
   /// Needs the window's context current; nullptr with the reason in `error`.
   static std::unique_ptr<FrameRenderer> Create(Window& window, std::string& error);
 
+  /// Gathers the shapes of the scene that the next Draw of `engine` shows, drawing nothing. A
+  /// software renderer shades the frame before while its caller waits to show it: gathered
+  /// then, the shapes no longer hold up the drawing of this one. Draw gathers them itself when
+  /// nothing was gathered for its engine.
+  void Collect(const Engine& engine, const FrameLook& look);
   void Draw(const Engine& engine, const FrameLook& look);
   /// Shapes drawn in the last frame.
   std::size_t ShapeCount() const { return shapes_.Total(); }
@@ -74,6 +79,7 @@ class FrameRenderer {
   LineRenderer lines_;
   UiRenderer ui_;
   ShapeCollector shapes_;
+  const Engine* collectedFor_ = nullptr;  // whose shapes shapes_ holds, gathered ahead of its Draw
   std::size_t overlaySpheres_ = 0;
   unsigned target_ = 0, targetColour_ = 0, targetDepth_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
