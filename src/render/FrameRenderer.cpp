@@ -38,21 +38,45 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window, std::string
   return r;
 }
 
+namespace {
+
+/// The scene's height in pixels as drawn: the window's, or its scaled target's.
+int ScenePixelsHigh(const FrameLook& look) {
+  const float scale = std::clamp(look.renderScale, 0.1f, 1.0f);
+  if (scale >= 1.0f) return look.height;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)));
+}
+
+SceneView ViewThrough(const Camera& camera, const FrameLook& look) {
+  SceneView view{camera.ViewMatrix(), camera.ProjectionMatrix(), camera.GetTransform().Position(),
+                 camera.backgroundColor, static_cast<float>(ScenePixelsHigh(look))};
+  view.view = glm::translate(Mat4(1.0f), look.cameraShake) * view.view;
+  return view;
+}
+
+}  // namespace
+
 void FrameRenderer::Collect(const Engine& engine, const FrameLook& look) {
-  collectedFor_ = nullptr;
-  const Camera* camera = Camera::Main(engine);
-  if (!camera) return;
-  shapes_.SetNudges(look.nudges);
-  shapes_.SetViewer(camera->GetTransform().Position());
-  shapes_.Collect(engine, look.pickedUp);
-  if (look.sceneExtras) look.sceneExtras(shapes_);
+  overlaySpheres_ = 0;
+  overlayLines_.clear();
+  if (const Camera* camera = Camera::Main(engine)) {
+    shapes_.SetNudges(look.nudges);
+    shapes_.SetViewer(camera->GetTransform().Position());
+    shapes_.Collect(engine, look.pickedUp);
+    if (look.sceneExtras) look.sceneExtras(shapes_);
+    const SceneView view = ViewThrough(*camera, look);
+    scene_.Stage(shapes_, view);
+    CollectOverlay(engine, look, view.projection * view.view);
+  }
+  BuildUi(engine, look);
   collectedFor_ = &engine;
 }
 
 void FrameRenderer::Draw(const Engine& engine, const FrameLook& look) {
+  if (collectedFor_ != &engine) Collect(engine, look);
   glViewport(0, 0, look.width, look.height);
   DrawScene(engine, look);
-  DrawUi(engine, look);
+  ui_.Render();
   collectedFor_ = nullptr;
 }
 
@@ -87,15 +111,15 @@ void FrameRenderer::ReadyTarget(int width, int height) {
 void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   const float scale = std::clamp(look.renderScale, 0.1f, 1.0f);
   if (scale >= 1.0f) {
-    DrawSceneView(engine, look, look.height);
+    DrawSceneView(engine, look);
     return;
   }
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width) * scale)));
-  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)));
+  const int h = ScenePixelsHigh(look);
   ReadyTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, w, h);
-  DrawSceneView(engine, look, h);
+  DrawSceneView(engine, look);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w, h, 0, 0, look.width, look.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -103,25 +127,24 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   glViewport(0, 0, look.width, look.height);
 }
 
-void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look, int pixelsHigh) {
+void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look) {
   const Camera* camera = Camera::Main(engine);
   const Vec3 sky = camera ? camera->backgroundColor : Vec3(0.1f, 0.1f, 0.12f);
   glClearColor(sky.x, sky.y, sky.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  overlaySpheres_ = 0;
   if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
-  SceneView view{camera->ViewMatrix(), camera->ProjectionMatrix(), camera->GetTransform().Position(), sky,
-                 static_cast<float>(pixelsHigh)};
-  view.view = glm::translate(Mat4(1.0f), look.cameraShake) * view.view;
-  if (collectedFor_ != &engine) Collect(engine, look);
-  scene_.Draw(shapes_, view);
+  scene_.Draw(shapes_, ViewThrough(*camera, look));
+  if (look.designOverlay) lines_.Draw(overlayLines_, overlayViewProjection_);
+}
+
+void FrameRenderer::CollectOverlay(const Engine& engine, const FrameLook& look, const Mat4& viewProjection) {
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);
   overlaySpheres_ = spheres.size();
-  std::vector<LineVertex> lines = DesignOverlay::Lines(spheres);
+  overlayLines_ = DesignOverlay::Lines(spheres);
   const std::vector<LineVertex> mesh = DesignOverlay::NavMeshLines(engine);
-  lines.insert(lines.end(), mesh.begin(), mesh.end());
-  lines_.Draw(lines, view.projection * view.view);
+  overlayLines_.insert(overlayLines_.end(), mesh.begin(), mesh.end());
+  overlayViewProjection_ = viewProjection;
 }
 
 void FrameRenderer::DrawLegend() {
@@ -132,7 +155,7 @@ void FrameRenderer::DrawLegend() {
   for (const auto& f : fields) ui_.DrawNote("  " + std::string(f.name), line--, f.color);
 }
 
-void FrameRenderer::DrawUi(const Engine& engine, const FrameLook& look) {
+void FrameRenderer::BuildUi(const Engine& engine, const FrameLook& look) {
   ui_.BeginFrame(engine.ScreenWidth(), engine.ScreenHeight());
   if (look.underCanvas) look.underCanvas();
   std::vector<UiElement> canvas = look.drawCanvas ? UiLayout::Collect(engine) : std::vector<UiElement>{};

@@ -56,10 +56,11 @@ class FrameRenderer {
   /// Needs the window's context current; nullptr with the reason in `error`.
   static std::unique_ptr<FrameRenderer> Create(Window& window, std::string& error);
 
-  /// Gathers the shapes of the scene that the next Draw of `engine` shows, drawing nothing. A
-  /// software renderer shades the frame before while its caller waits to show it: gathered
-  /// then, the shapes no longer hold up the drawing of this one. Draw gathers them itself when
-  /// nothing was gathered for its engine.
+  /// Gathers what the next Draw of `engine` shows, drawing nothing: the scene's shapes sorted
+  /// for the view, the design overlay's lines and the UI's draw lists. A software renderer
+  /// shades the frame before while its caller waits to show it: gathered then, this work no
+  /// longer holds up the drawing of the next. Draw gathers it itself when nothing was gathered
+  /// for its engine.
   void Collect(const Engine& engine, const FrameLook& look);
   void Draw(const Engine& engine, const FrameLook& look);
   /// Shapes drawn in the last frame.
@@ -68,11 +69,14 @@ class FrameRenderer {
  private:
   FrameRenderer() = default;
   void DrawScene(const Engine& engine, const FrameLook& look);
-  void DrawSceneView(const Engine& engine, const FrameLook& look, int pixelsHigh);
+  void DrawSceneView(const Engine& engine, const FrameLook& look);
   /// The offscreen target of a scaled scene, (re)made at the given size.
   void ReadyTarget(int width, int height);
   void FreeTarget();
-  void DrawUi(const Engine& engine, const FrameLook& look);
+  /// The UI's draw lists for the frame (drawn by ui_.Render()).
+  void BuildUi(const Engine& engine, const FrameLook& look);
+  /// The design overlay's lines for the frame, when it is on.
+  void CollectOverlay(const Engine& engine, const FrameLook& look, const Mat4& viewProjection);
   void DrawLegend();
 
   SceneRenderer scene_;
@@ -81,6 +85,8 @@ class FrameRenderer {
   ShapeCollector shapes_;
   const Engine* collectedFor_ = nullptr;  // whose shapes shapes_ holds, gathered ahead of its Draw
   std::size_t overlaySpheres_ = 0;
+  std::vector<LineVertex> overlayLines_;
+  Mat4 overlayViewProjection_{1.0f};
   unsigned target_ = 0, targetColour_ = 0, targetDepth_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
 };

@@ -366,11 +366,11 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
     program->Set("uShadowLookup", ShadowLookup(sunMatrices_[lit]));
     program->Set("uShadowReach", kShadowReach);
   }
+  if (!staged_ || stagedView_ != viewProjection || stagedPixelsHigh_ != view.pixelsHigh) Stage(shapes, view);
+  staged_ = false;
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
-    const auto kind = static_cast<MeshKind>(k);
-    (kind == MeshKind::plane ? ground_ : program_).Use();
-    Sort(kind, shapes.Instances(kind), view);
-    for (std::size_t d = 0; d < kDetailCount; ++d) DrawGroup(meshes_[k][d], staging_[d]);
+    (static_cast<MeshKind>(k) == MeshKind::plane ? ground_ : program_).Use();
+    for (std::size_t d = 0; d < kDetailCount; ++d) DrawGroup(meshes_[k][d], staging_[k][d]);
   }
   DrawDecals();
   glBindVertexArray(0);
@@ -436,8 +436,19 @@ void SceneRenderer::DrawShadowMap(const ShapeCollector& shapes, const Mat4& sun,
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
 }
 
+void SceneRenderer::Stage(const ShapeCollector& shapes, const SceneView& view) {
+  for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+    const auto kind = static_cast<MeshKind>(k);
+    Sort(kind, shapes.Instances(kind), view);
+  }
+  stagedView_ = view.projection * view.view;
+  stagedPixelsHigh_ = view.pixelsHigh;
+  staged_ = true;
+}
+
 void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view) {
-  for (auto& group : staging_) group.clear();
+  PerDetail& staging = staging_[static_cast<std::size_t>(kind)];
+  for (auto& group : staging) group.clear();
   if (kind == MeshKind::plane) decals_.clear();
   const ViewVolume volume(view.projection * view.view);
   // A shape's width over its distance, times this, is about its width in pixels.
@@ -450,12 +461,12 @@ void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instan
     const float distance = std::max(Distance(centre, view.eye), 1e-3f);
     const Detail detail = round ? DetailFor(extent.width / distance * pixelsPerSlope) : Detail::full;
     const bool decal = kind == MeshKind::plane && i.alpha < 1.0f;
-    GpuInstance& g = decal ? decals_.emplace_back() : staging_[static_cast<std::size_t>(detail)].emplace_back();
+    GpuInstance& g = decal ? decals_.emplace_back() : staging[static_cast<std::size_t>(detail)].emplace_back();
     std::memcpy(g.model, glm::value_ptr(i.model), sizeof g.model);
     std::memcpy(g.color, glm::value_ptr(i.color), sizeof(float) * 3);
     g.color[3] = i.alpha;
   }
-  if (kind == MeshKind::plane) HighestFirst(staging_[static_cast<std::size_t>(Detail::full)]);
+  if (kind == MeshKind::plane) HighestFirst(staging[static_cast<std::size_t>(Detail::full)]);
 }
 
 void SceneRenderer::HighestFirst(std::vector<GpuInstance>& planes) {

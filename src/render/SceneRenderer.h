@@ -36,6 +36,10 @@ class SceneRenderer {
 
   /// Needs a current GL 3.3 context; false with the reason in `error`.
   bool Init(std::string& error);
+  /// Sorts the shapes in view by mesh and detail for the next Draw with the same view, drawing
+  /// nothing (work of the processor alone, done while the renderer still shades the frame
+  /// before). Draw stages them itself when nothing was staged for its view.
+  void Stage(const ShapeCollector& shapes, const SceneView& view);
   void Draw(const ShapeCollector& shapes, const SceneView& view);
 
  private:
@@ -66,7 +70,8 @@ class SceneRenderer {
   GpuMesh UploadBuffers(const MeshData& mesh) const;
   /// Another vertex array over a mesh's vertices, with an instance buffer of its own.
   GpuMesh ShareVertices(const GpuMesh& source, InstanceLayout layout) const;
-  /// One kind's instances in view, by the detail each is drawn with, into staging_.
+  /// One kind's instances in view, by the detail each is drawn with, into its staging_ (planes
+  /// less than opaque into decals_).
   void Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view);
   template <typename Instance>
   void DrawGroup(GpuMesh& mesh, const std::vector<Instance>& instances);
@@ -99,8 +104,11 @@ class SceneRenderer {
   std::array<GpuMesh, kMeshKindCount> shadowMeshes_{};  ///< the coarsest of each, for the sun
   GpuMesh decalMesh_;                                    ///< the plane, for marks on the ground
   GpuMesh sunBox_;                                       ///< the box of eight corners' buffers
-  PerDetail staging_;
+  std::array<PerDetail, kMeshKindCount> staging_;
   std::vector<GpuInstance> decals_;
+  bool staged_ = false;  ///< staging_ holds what the next Draw shows, staged for stagedView_
+  Mat4 stagedView_{1.0f};
+  float stagedPixelsHigh_ = 0.0f;
   std::vector<Mat4> sunStaging_;
 };
 

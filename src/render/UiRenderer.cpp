@@ -196,9 +196,8 @@ void UiRenderer::DrawNote(const std::string& text, int line, Vec3 color) {
   draw->AddText(font_, size, at, Colour(color), text.c_str());
 }
 
-void UiRenderer::EndFrame() {
-  ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
+void UiRenderer::EndFrame() { ImGui::Render(); }
+
+void UiRenderer::Render() { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); }
 
 }  // namespace bc

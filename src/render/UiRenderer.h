@@ -49,8 +49,10 @@ class UiRenderer {
   /// A line of small text in the bottom left corner, `line` lines up from the bottom (the
   /// designer overlay's legend).
   void DrawNote(const std::string& text, int line, Vec3 color);
-  /// Renders the frame's UI into the current framebuffer.
+  /// Ends the frame's UI: its draw lists are made, nothing is drawn yet.
   void EndFrame();
+  /// Renders the UI of the frame ended last into the current framebuffer.
+  void Render();
 
  private:
   struct Point {
