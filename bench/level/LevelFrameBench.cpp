@@ -139,6 +139,24 @@ FrameShares MeasureShares(BusyLevel& level, std::size_t zombies) {
   return {bullet / total, detour / total};
 }
 
+/// How the horde stands at the end of the timed frames: zombies halted at the wall (beating on
+/// it) and those still on the move. The work of a zombie at the wall differs from a walker's, so
+/// a horde's cost follows this mix as well as its size.
+struct HordeMix {
+  double atWall = 0.0, walking = 0.0;
+};
+
+HordeMix HordeMixOf(Engine& engine) {
+  HordeMix mix;
+  for (Zombies* z : engine.FindAll<Zombies>()) {
+    const auto* agent = z->Object()->GetComponent<NavAgent>();
+    if (!agent) continue;
+    if (agent->isStopped) mix.atWall += 1.0;
+    else if (glm::length(agent->Velocity()) > 0.05f) mix.walking += 1.0;
+  }
+  return mix;
+}
+
 /// One timed frame per iteration; counters p50_ms and p99_ms over every frame of the run.
 void BM_LevelFrame(benchmark::State& state) {
   const auto zombies = static_cast<std::size_t>(state.range(0));
@@ -169,7 +187,10 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SkipWithError("the horde did not stay at its size");
     return;
   }
+  const HordeMix mix = HordeMixOf(level.GetEngine());
   state.counters["zombies"] = live;
+  state.counters["at_wall"] = mix.atWall;
+  state.counters["walking"] = mix.walking;
   state.counters["p50_ms"] = Percentile(frames, 0.50);
   state.counters["p99_ms"] = Percentile(frames, 0.99);
   state.counters["bullet_share"] = shares.bullet;
