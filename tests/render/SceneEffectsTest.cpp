@@ -2,6 +2,8 @@
 // is drawn and leave the game as it is.
 #include "shell/view/SceneEffects.h"
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "GameClasses.h"
@@ -26,18 +28,25 @@ TEST(SceneEffects, ANewPieceFallsInThenBouncesAndComesToRest) {
   EXPECT_EQ(SceneEffects::LandingHeight(-1.0, false), 0.0f);
 }
 
-TEST(SceneEffects, AGameOfTheFirstLevelPopsTrailsAndBounces) {
+/// The first level loaded from the shipped scene list, with `observers` watching from its start.
+::testing::AssertionResult LoadFirstLevel(Engine& engine, std::initializer_list<EngineObserver*> observers) {
   RegisterAllClasses();
-  Engine engine(3);
   InstallServices(engine);
   SceneList list;
   std::string error;
-  ASSERT_TRUE(SceneList::Read(BARRICADE_SOURCE_DIR "/levels/scenes.json", list, error)) << error;
+  if (!SceneList::Read(BARRICADE_SOURCE_DIR "/levels/scenes.json", list, error))
+    return ::testing::AssertionFailure() << error;
   engine.SetSceneList(list);
-  SceneEffects effects;
-  engine.AddObserver(&effects);
+  for (EngineObserver* o : observers) engine.AddObserver(o);
   std::vector<std::string> errors;
-  ASSERT_TRUE(engine.LoadSceneNow(0, errors));
+  if (!engine.LoadSceneNow(0, errors)) return ::testing::AssertionFailure() << "the first level did not load";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SceneEffects, AGameOfTheFirstLevelPopsTrailsAndBounces) {
+  Engine engine(3);
+  SceneEffects effects;
+  ASSERT_TRUE(LoadFirstLevel(engine, {&effects}));
   Bot bot(3);
   ShapeCollector shapes;
   int framesWithExtras = 0, framesWithNudges = 0;
@@ -67,19 +76,10 @@ int Splats(const ShapeCollector& shapes) {
 // The first level with the bot until zombies have died: each leaves a splat that fades in time,
 // and the board's cells are tiles throughout. Drawing only: the game is the one without effects.
 TEST(SceneEffects, ADeadZombieLeavesASplatThatGoesAndTheBoardIsTiled) {
-  RegisterAllClasses();
   Engine engine(3);
-  InstallServices(engine);
-  SceneList list;
-  std::string error;
-  ASSERT_TRUE(SceneList::Read(BARRICADE_SOURCE_DIR "/levels/scenes.json", list, error)) << error;
-  engine.SetSceneList(list);
   SceneEffects effects;
   RunCounter counter;
-  engine.AddObserver(&effects);
-  engine.AddObserver(&counter);
-  std::vector<std::string> errors;
-  ASSERT_TRUE(engine.LoadSceneNow(0, errors));
+  ASSERT_TRUE(LoadFirstLevel(engine, {&effects, &counter}));
   Bot bot(3);
   ShapeCollector shapes;
   int mostSplats = 0;
