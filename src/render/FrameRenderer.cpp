@@ -57,6 +57,7 @@ SceneView ViewThrough(const Camera& camera, const FrameLook& look) {
 }  // namespace
 
 void FrameRenderer::Collect(const Engine& engine, const FrameLook& look) {
+  view_.reset();
   overlaySpheres_ = 0;
   overlayLines_.clear();
   if (const Camera* camera = Camera::Main(engine)) {
@@ -64,9 +65,9 @@ void FrameRenderer::Collect(const Engine& engine, const FrameLook& look) {
     shapes_.SetViewer(camera->GetTransform().Position());
     shapes_.Collect(engine, look.pickedUp);
     if (look.sceneExtras) look.sceneExtras(shapes_);
-    const SceneView view = ViewThrough(*camera, look);
-    scene_.Stage(shapes_, view);
-    CollectOverlay(engine, look, view.projection * view.view);
+    view_ = ViewThrough(*camera, look);
+    scene_.Stage(shapes_, *view_);
+    CollectOverlay(engine, look);
   }
   BuildUi(engine, look);
   collectedFor_ = &engine;
@@ -75,7 +76,7 @@ void FrameRenderer::Collect(const Engine& engine, const FrameLook& look) {
 void FrameRenderer::Draw(const Engine& engine, const FrameLook& look) {
   if (collectedFor_ != &engine) Collect(engine, look);
   glViewport(0, 0, look.width, look.height);
-  DrawScene(engine, look);
+  DrawScene(look);
   ui_.Render();
   collectedFor_ = nullptr;
 }
@@ -108,10 +109,10 @@ void FrameRenderer::ReadyTarget(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
-void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
+void FrameRenderer::DrawScene(const FrameLook& look) {
   const float scale = std::clamp(look.renderScale, 0.1f, 1.0f);
   if (scale >= 1.0f) {
-    DrawSceneView(engine, look);
+    DrawSceneView(look);
     return;
   }
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width) * scale)));
@@ -119,7 +120,7 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   ReadyTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, w, h);
-  DrawSceneView(engine, look);
+  DrawSceneView(look);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w, h, 0, 0, look.width, look.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -127,24 +128,22 @@ void FrameRenderer::DrawScene(const Engine& engine, const FrameLook& look) {
   glViewport(0, 0, look.width, look.height);
 }
 
-void FrameRenderer::DrawSceneView(const Engine& engine, const FrameLook& look) {
-  const Camera* camera = Camera::Main(engine);
-  const Vec3 sky = camera ? camera->backgroundColor : Vec3(0.1f, 0.1f, 0.12f);
+void FrameRenderer::DrawSceneView(const FrameLook& look) {
+  const Vec3 sky = view_ ? view_->sky : Vec3(0.1f, 0.1f, 0.12f);
   glClearColor(sky.x, sky.y, sky.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera) return;  // nothing to see the scene through: the UI alone is drawn
-  scene_.Draw(shapes_, ViewThrough(*camera, look));
-  if (look.designOverlay) lines_.Draw(overlayLines_, overlayViewProjection_);
+  if (!view_) return;  // no camera to see the scene through: the UI alone is drawn
+  scene_.Draw(shapes_, *view_);
+  if (look.designOverlay) lines_.Draw(overlayLines_, view_->projection * view_->view);
 }
 
-void FrameRenderer::CollectOverlay(const Engine& engine, const FrameLook& look, const Mat4& viewProjection) {
+void FrameRenderer::CollectOverlay(const Engine& engine, const FrameLook& look) {
   if (!look.designOverlay) return;
   const auto spheres = DesignOverlay::Collect(engine);
   overlaySpheres_ = spheres.size();
   overlayLines_ = DesignOverlay::Lines(spheres);
   const std::vector<LineVertex> mesh = DesignOverlay::NavMeshLines(engine);
   overlayLines_.insert(overlayLines_.end(), mesh.begin(), mesh.end());
-  overlayViewProjection_ = viewProjection;
 }
 
 void FrameRenderer::DrawLegend() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,25 +69,25 @@ class FrameRenderer {
 
  private:
   FrameRenderer() = default;
-  void DrawScene(const Engine& engine, const FrameLook& look);
-  void DrawSceneView(const Engine& engine, const FrameLook& look);
+  void DrawScene(const FrameLook& look);
+  void DrawSceneView(const FrameLook& look);
   /// The offscreen target of a scaled scene, (re)made at the given size.
   void ReadyTarget(int width, int height);
   void FreeTarget();
   /// The UI's draw lists for the frame (drawn by ui_.Render()).
   void BuildUi(const Engine& engine, const FrameLook& look);
   /// The design overlay's lines for the frame, when it is on.
-  void CollectOverlay(const Engine& engine, const FrameLook& look, const Mat4& viewProjection);
+  void CollectOverlay(const Engine& engine, const FrameLook& look);
   void DrawLegend();
 
   SceneRenderer scene_;
   LineRenderer lines_;
   UiRenderer ui_;
   ShapeCollector shapes_;
-  const Engine* collectedFor_ = nullptr;  // whose shapes shapes_ holds, gathered ahead of its Draw
+  const Engine* collectedFor_ = nullptr;  // whose frame was gathered, ahead of its Draw
+  std::optional<SceneView> view_;         // the gathered frame's view; none without a camera
   std::size_t overlaySpheres_ = 0;
   std::vector<LineVertex> overlayLines_;
-  Mat4 overlayViewProjection_{1.0f};
   unsigned target_ = 0, targetColour_ = 0, targetDepth_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
 };

@@ -366,7 +366,7 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
     program->Set("uShadowLookup", ShadowLookup(sunMatrices_[lit]));
     program->Set("uShadowReach", kShadowReach);
   }
-  if (!staged_ || stagedView_ != viewProjection || stagedPixelsHigh_ != view.pixelsHigh) Stage(shapes, view);
+  if (!staged_) Stage(shapes, view);
   staged_ = false;
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     (static_cast<MeshKind>(k) == MeshKind::plane ? ground_ : program_).Use();
@@ -441,8 +441,6 @@ void SceneRenderer::Stage(const ShapeCollector& shapes, const SceneView& view) {
     const auto kind = static_cast<MeshKind>(k);
     Sort(kind, shapes.Instances(kind), view);
   }
-  stagedView_ = view.projection * view.view;
-  stagedPixelsHigh_ = view.pixelsHigh;
   staged_ = true;
 }
 

@@ -36,9 +36,9 @@ class SceneRenderer {
 
   /// Needs a current GL 3.3 context; false with the reason in `error`.
   bool Init(std::string& error);
-  /// Sorts the shapes in view by mesh and detail for the next Draw with the same view, drawing
-  /// nothing (work of the processor alone, done while the renderer still shades the frame
-  /// before). Draw stages them itself when nothing was staged for its view.
+  /// Sorts the shapes in view by mesh and detail for the next Draw, which must be given the same
+  /// shapes and view; draws nothing (work of the processor alone, done while the renderer still
+  /// shades the frame before). Draw stages them itself when nothing was staged.
   void Stage(const ShapeCollector& shapes, const SceneView& view);
   void Draw(const ShapeCollector& shapes, const SceneView& view);
 
@@ -106,9 +106,7 @@ class SceneRenderer {
   GpuMesh sunBox_;                                       ///< the box of eight corners' buffers
   std::array<PerDetail, kMeshKindCount> staging_;
   std::vector<GpuInstance> decals_;
-  bool staged_ = false;  ///< staging_ holds what the next Draw shows, staged for stagedView_
-  Mat4 stagedView_{1.0f};
-  float stagedPixelsHigh_ = 0.0f;
+  bool staged_ = false;  ///< staging_ holds what the next Draw shows
   std::vector<Mat4> sunStaging_;
 };
 
