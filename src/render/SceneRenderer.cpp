@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <stb_perlin.h>
@@ -16,33 +17,45 @@ namespace bc {
 
 namespace {
 
-// One source for three programs: the solid shapes; with GROUND the planes that lie on the ground
-// (grained, matte, facing up); with GROUND and DECAL the marks blended over them. A software
-// renderer runs the pixel shader for every pixel of the screen: each program does only what its
-// pixels need, and what varies slowly (where a point falls in the sun's map) comes per vertex.
+// One source for four programs: the round shapes; with PLACED_BOXES the boxes; with GROUND the
+// planes that lie on the ground (grained, matte, facing up); with GROUND and DECAL the marks
+// blended over them. A software renderer runs the pixel shader for every pixel of the screen:
+// each program does only what its pixels need, and what varies slowly (where a point falls in the
+// sun's map) comes per vertex. Its drawing thread also runs every instance of an instanced draw as
+// a draw of its own, a few microseconds each, which a horde's thousand boxes make the longest part
+// of a frame: the boxes come instead as one mesh of their corners, already placed in the world
+// (SceneRenderer::PlaceBoxes), their faces' normals found per pixel.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
+#if !defined(GROUND) && !defined(PLACED_BOXES)
+#define SMOOTH_NORMALS
 layout(location = 1) in vec3 aNormal;
+out vec3 vNormal;
+#endif
+#ifndef PLACED_BOXES
 layout(location = 2) in mat4 iModel;      // locations 2 to 5
+#endif
+// The colour is the same over an instance (or a placed box): not interpolated.
 #ifdef DECAL
 layout(location = 6) in vec4 iColor;
-out vec4 vColor;
+flat out vec4 vColor;
 #else
 layout(location = 6) in vec3 iColor;
-out vec3 vColor;
+flat out vec3 vColor;
 #endif
 uniform mat4 uViewProjection;
 uniform mat4 uShadowLookup;
 out vec3 vWorld;
 out vec3 vShadow;
-#ifndef GROUND
-out vec3 vNormal;
-#endif
 void main() {
+#ifdef PLACED_BOXES
+  vec4 world = vec4(aPosition, 1.0);
+#else
   vec4 world = iModel * vec4(aPosition, 1.0);
+#endif
   vWorld = world.xyz;
   vShadow = (uShadowLookup * world).xyz;
-#ifndef GROUND
+#ifdef SMOOTH_NORMALS
   // The normal through the inverse transpose of the model's turn and stretch without inverting
   // it: along each column, divided by that column's squared length (exact for a turn and a
   // stretch; one matrix fewer per instance to hand over and fetch).
@@ -59,11 +72,11 @@ constexpr const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vShadow;
 #ifdef DECAL
-in vec4 vColor;
+flat in vec4 vColor;
 #else
-in vec3 vColor;
+flat in vec3 vColor;
 #endif
-#ifndef GROUND
+#if !defined(GROUND) && !defined(PLACED_BOXES)
 in vec3 vNormal;
 #endif
 uniform vec3 uEye;
@@ -91,7 +104,14 @@ void main() {
   vec3 base = vColor.rgb * (0.72 + 0.5 * texture(uGround, vWorld.xz * 0.11).r);
   vec3 lit = base * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8);
 #else
+#ifdef PLACED_BOXES
+  // A box's face is flat: its normal is across the way the point moves from pixel to pixel, turned
+  // to the eye (only faces turned to the eye are drawn).
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, eyeward) < 0.0) n = -n;
+#else
   vec3 n = normalize(vNormal);
+#endif
   float sun = max(dot(n, uSunDirection), 0.0) * sunlit;
   float skyward = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.30, 0.27, 0.24), uSky * 0.9 + 0.1, skyward) * 0.55;
@@ -237,6 +257,11 @@ SceneRenderer::~SceneRenderer() {
     const GLuint buffers[] = {sunBox_.vertices, sunBox_.indices};
     glDeleteBuffers(2, buffers);
   }
+  if (placedBoxes_.vao) {
+    const GLuint buffers[] = {placedBoxes_.vertices, placedBoxes_.indices};
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &placedBoxes_.vao);
+  }
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -244,17 +269,21 @@ bool SceneRenderer::Init(std::string& error) {
   const std::string groundVertex = with("#define GROUND\n", kVertex), groundFragment = with("#define GROUND\n", kFragment);
   const std::string decalVertex = with("#define GROUND\n#define DECAL\n", kVertex);
   const std::string decalFragment = with("#define GROUND\n#define DECAL\n", kFragment);
-  if (!program_.Build(kVertex, kFragment, error) || !ground_.Build(groundVertex.c_str(), groundFragment.c_str(), error) ||
+  const std::string boxVertex = with("#define PLACED_BOXES\n", kVertex), boxFragment = with("#define PLACED_BOXES\n", kFragment);
+  if (!program_.Build(kVertex, kFragment, error) || !boxes_.Build(boxVertex.c_str(), boxFragment.c_str(), error) ||
+      !ground_.Build(groundVertex.c_str(), groundFragment.c_str(), error) ||
       !decal_.Build(decalVertex.c_str(), decalFragment.c_str(), error) ||
       !shadow_.Build(kShadowVertex, kShadowFragment, error) || !sky_.Build(kSkyVertex, kSkyFragment, error))
     return false;
   glGenVertexArrays(1, &skyVao_);
   MakeGroundTexture();
   MakeShadowMap();
+  MakePlacedBoxes();
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
     const std::size_t details = IsRound(kind) ? kDetailCount : 1;
-    for (std::size_t d = 0; d < details; ++d) meshes_[k][d] = Upload(MeshFor(kind, kTessellations[d]));
+    if (kind != MeshKind::box)  // boxes are drawn placed (PlaceBoxes)
+      for (std::size_t d = 0; d < details; ++d) meshes_[k][d] = Upload(MeshFor(kind, kTessellations[d]));
     // The sun sees every caster at its coarsest: a shadow shows no facets.
     if (kind == MeshKind::box) {
       sunBox_ = UploadBuffers(PrimitiveGeometry::BoxCorners());  // depth needs no face of its own
@@ -287,10 +316,45 @@ void SceneRenderer::MakeShadowMap() {
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    glClear(GL_DEPTH_BUFFER_BIT);  // nothing casts a shadow until a frame has drawn the map
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  ClearShadowMaps();
+}
+
+// Nothing casts a shadow until a frame has drawn a map.
+void SceneRenderer::ClearShadowMaps() {
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glDepthMask(GL_TRUE);
+  for (const unsigned target : shadowTargets_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  sunMatrices_ = {Mat4(1.0f), Mat4(1.0f)};
+  latestMap_ = 0;
+  frames_ = 0;
+}
+
+void SceneRenderer::WarmUp() {
+  constexpr int kCorner = 64;  // pixels: the programs' state, not their size, is what is compiled
+  ShapeCollector shapes;
+  for (std::size_t k = 0; k < kMeshKindCount; ++k) shapes.AddSolid(static_cast<MeshKind>(k), Mat4(1.0f), Vec3(0.5f));
+  shapes.AddExtra(MeshKind::plane, ShapeInstance{glm::translate(Mat4(1.0f), Vec3(0.0f, 0.01f, 0.0f)), Vec3(0.2f), 0.5f});
+  SceneView view;
+  view.eye = Vec3(0.0f, 3.0f, -6.0f);
+  view.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::lookAtLH(view.eye, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f));
+  view.projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+  view.pixelsHigh = static_cast<float>(kCorner);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glViewport(0, 0, kCorner, kCorner);
+  Draw(shapes, view);  // the first frame draws a sun's map as well
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearShadowMaps();
+  glFinish();
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& mesh) const {
@@ -355,7 +419,7 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   glBindTexture(GL_TEXTURE_2D, shadowMaps_[lit]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, groundTexture_);
-  for (const GlProgram* program : {&program_, &ground_, &decal_}) {
+  for (const GlProgram* program : {&program_, &boxes_, &ground_, &decal_}) {
     program->Use();
     program->Set("uViewProjection", viewProjection);
     program->Set("uEye", view.eye);
@@ -368,7 +432,9 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   }
   if (!staged_) Stage(shapes, view);
   staged_ = false;
+  DrawPlacedBoxes();
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+    if (static_cast<MeshKind>(k) == MeshKind::box) continue;
     (static_cast<MeshKind>(k) == MeshKind::plane ? ground_ : program_).Use();
     for (std::size_t d = 0; d < kDetailCount; ++d) DrawGroup(meshes_[k][d], staging_[k][d]);
   }
@@ -439,9 +505,65 @@ void SceneRenderer::DrawShadowMap(const ShapeCollector& shapes, const Mat4& sun,
 void SceneRenderer::Stage(const ShapeCollector& shapes, const SceneView& view) {
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
-    Sort(kind, shapes.Instances(kind), view);
+    if (kind == MeshKind::box)
+      PlaceBoxes(shapes.Instances(kind), view);
+    else
+      Sort(kind, shapes.Instances(kind), view);
   }
   staged_ = true;
+}
+
+void SceneRenderer::MakePlacedBoxes() {
+  const MeshData corners = PrimitiveGeometry::BoxCorners();
+  for (std::size_t c = 0; c < kBoxCorners; ++c) boxCorners_[c] = corners.vertices[c].position;
+  for (std::size_t i = 0; i < kBoxIndices; ++i) boxIndices_[i] = corners.indices[i];
+  glGenVertexArrays(1, &placedBoxes_.vao);
+  glBindVertexArray(placedBoxes_.vao);
+  glGenBuffers(1, &placedBoxes_.vertices);
+  glGenBuffers(1, &placedBoxes_.indices);
+  glBindBuffer(GL_ARRAY_BUFFER, placedBoxes_.vertices);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PlacedCorner), nullptr);
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(PlacedCorner), reinterpret_cast<const void*>(offsetof(PlacedCorner, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, placedBoxes_.indices);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::PlaceBoxes(const std::vector<ShapeInstance>& instances, const SceneView& view) {
+  placedCorners_.clear();
+  const ViewVolume volume(view.projection * view.view);
+  for (const ShapeInstance& i : instances) {
+    if (!volume.Sees(Vec3(i.model[3]), ExtentOf(i.model).radius)) continue;
+    for (const Vec3& corner : boxCorners_) {
+      const Vec3 p(i.model * glm::vec4(corner, 1.0f));
+      placedCorners_.push_back({{p.x, p.y, p.z}, {i.color.x, i.color.y, i.color.z}});
+    }
+  }
+}
+
+void SceneRenderer::DrawPlacedBoxes() {
+  const std::size_t boxes = placedCorners_.size() / kBoxCorners;
+  if (boxes == 0) return;
+  boxes_.Use();
+  glBindVertexArray(placedBoxes_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, placedBoxes_.vertices);
+  const auto bytes = static_cast<GLsizeiptr>(placedCorners_.size() * sizeof(PlacedCorner));
+  if (bytes > placedBoxes_.instanceBytes) {  // kept while large enough, as for instances
+    placedBoxes_.instanceBytes = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, placedBoxes_.instanceBytes, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, placedCorners_.data());
+  if (boxes > indexedBoxes_) {  // the same twelve triangles for every box, each over its own corners
+    indexedBoxes_ = boxes * 2;
+    std::vector<std::uint32_t> indices(indexedBoxes_ * kBoxIndices);
+    for (std::size_t b = 0; b < indexedBoxes_; ++b)
+      for (std::size_t i = 0; i < kBoxIndices; ++i)
+        indices[b * kBoxIndices + i] = static_cast<std::uint32_t>(b * kBoxCorners) + boxIndices_[i];
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  }
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(boxes * kBoxIndices), GL_UNSIGNED_INT, nullptr);
 }
 
 void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view) {

@@ -41,6 +41,11 @@ class SceneRenderer {
   /// shades the frame before). Draw stages them itself when nothing was staged.
   void Stage(const ShapeCollector& shapes, const SceneView& view);
   void Draw(const ShapeCollector& shapes, const SceneView& view);
+  /// Draws one shape of each kind, a mark and the sky in a corner of the window and clears it:
+  /// a software renderer compiles each program for the state it is drawn with at its first draw,
+  /// tens of milliseconds that would otherwise make the first frames of a game late. Leaves the
+  /// renderer as Init left it.
+  void WarmUp();
 
  private:
   struct GpuMesh {
@@ -65,6 +70,13 @@ class SceneRenderer {
 
   using PerDetail = std::array<std::vector<GpuInstance>, kDetailCount>;
 
+  /// A box's corner placed in the world, with the box's colour.
+  struct PlacedCorner {
+    float position[3];
+    float color[3];
+  };
+  static constexpr std::size_t kBoxCorners = 8, kBoxIndices = 36;
+
   GpuMesh Upload(const MeshData& mesh) const;
   /// The mesh's vertex and index buffers alone, without a vertex array.
   GpuMesh UploadBuffers(const MeshData& mesh) const;
@@ -78,7 +90,12 @@ class SceneRenderer {
   /// The casters seen from the sun into one of its depth maps; the target and viewport are kept.
   void DrawShadowMap(const ShapeCollector& shapes, const Mat4& sun, std::size_t map);
   void DrawDecals();
+  void MakePlacedBoxes();
+  /// The boxes in view as one mesh: each box's eight corners placed by its model matrix.
+  void PlaceBoxes(const std::vector<ShapeInstance>& instances, const SceneView& view);
+  void DrawPlacedBoxes();
   void MakeShadowMap();
+  void ClearShadowMaps();
   static void HighestFirst(std::vector<GpuInstance>& planes);
 
   /// A gradient from the horizon's colour to a deeper zenith behind everything.
@@ -86,7 +103,8 @@ class SceneRenderer {
   /// Tileable noise (stb_perlin) that gives the ground its grain.
   void MakeGroundTexture();
 
-  GlProgram program_;  ///< solid shapes
+  GlProgram program_;  ///< round shapes
+  GlProgram boxes_;    ///< boxes, placed
   GlProgram ground_;   ///< planes on the ground
   GlProgram decal_;    ///< marks blended over the ground
   GlProgram shadow_;
@@ -108,6 +126,11 @@ class SceneRenderer {
   std::vector<GpuInstance> decals_;
   bool staged_ = false;  ///< staging_ holds what the next Draw shows
   std::vector<Mat4> sunStaging_;
+  std::array<Vec3, kBoxCorners> boxCorners_{};
+  std::array<std::uint32_t, kBoxIndices> boxIndices_{};
+  GpuMesh placedBoxes_;  ///< its index buffer holds indexedBoxes_ boxes' triangles
+  std::size_t indexedBoxes_ = 0;
+  std::vector<PlacedCorner> placedCorners_;
 };
 
 }  // namespace bc

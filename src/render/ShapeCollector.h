@@ -57,6 +57,8 @@ class ShapeCollector {
   void SetViewer(Vec3 eye) { eye_ = eye; }
   /// One more instance for this frame (an effect), after Collect.
   void AddExtra(MeshKind kind, const ShapeInstance& instance) { byKind_[static_cast<std::size_t>(kind)].push_back(instance); }
+  /// One more shape of the scene, casting a shadow like those Collect finds (not for the ground).
+  void AddSolid(MeshKind kind, const Mat4& model, const Vec3& color) { Push(kind, model, color); }
 
  private:
   void AddShape(const Shape& shape, const Mat4& world);

@@ -63,6 +63,9 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, std::string& error) {
     ImGui::DestroyContext();
     return false;
   }
+  // The font's atlas (tens of milliseconds to rasterize at this size) and the UI's shaders, made
+  // now rather than at the first frame, which would show late.
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
   ready_ = true;
   return true;
 }
