@@ -12,7 +12,12 @@ if(XVFB_RUN)
   if(NOT SCREEN)
     set(SCREEN 1280x720)
   endif()
-  set(launcher ${XVFB_RUN} -a -s "-screen 0 ${SCREEN}x24")
+  # xvfb-run -a looks for a free display from the one it is given, and two tests that start
+  # together from the same one can both pick it: each test starts from a number of its own.
+  string(MD5 out_hash "${OUT}")
+  string(SUBSTRING "${out_hash}" 0 3 out_hash)
+  math(EXPR first_display "0x${out_hash} % 900 + 100")
+  set(launcher ${XVFB_RUN} -n ${first_display} -a -s "-screen 0 ${SCREEN}x24")
 elseif(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
   set(launcher)
 else()
