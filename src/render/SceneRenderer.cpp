@@ -17,22 +17,22 @@ namespace bc {
 
 namespace {
 
-// One source for four programs: the round shapes; with PLACED_BOXES the boxes; with GROUND the
-// planes that lie on the ground (grained, matte, facing up); with GROUND and DECAL the marks
-// blended over them. A software renderer runs the pixel shader for every pixel of the screen:
-// each program does only what its pixels need, and what varies slowly (where a point falls in the
-// sun's map) comes per vertex. Its drawing thread also runs every instance of an instanced draw as
-// a draw of its own, a few microseconds each, which a horde's thousand boxes make the longest part
-// of a frame: the boxes come instead as one mesh of their corners, already placed in the world
-// (SceneRenderer::PlaceBoxes), their faces' normals found per pixel.
+// One source for four programs: with PLACED_ROUNDS the round shapes; with PLACED_BOXES the boxes;
+// with GROUND the planes that lie on the ground (grained, matte, facing up); with GROUND and DECAL
+// the marks blended over them. A software renderer runs the pixel shader for every pixel of the
+// screen: each program does only what its pixels need, and what varies slowly (where a point falls
+// in the sun's map) comes per vertex. Its drawing thread also runs every instance of an instanced
+// draw as a draw of its own, a few microseconds each, which a horde's thousand boxes and hundreds
+// of round parts make the longest part of a frame: those come instead as two meshes already placed
+// in the world (SceneRenderer::PlaceBoxes, PlaceRound), the boxes as their corners alone with
+// their faces' normals found per pixel. The planes, few and large, stay instanced.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
-#if !defined(GROUND) && !defined(PLACED_BOXES)
-#define SMOOTH_NORMALS
+#ifdef PLACED_ROUNDS
 layout(location = 1) in vec3 aNormal;
 out vec3 vNormal;
 #endif
-#ifndef PLACED_BOXES
+#if !defined(PLACED_ROUNDS) && !defined(PLACED_BOXES)
 layout(location = 2) in mat4 iModel;      // locations 2 to 5
 #endif
 // The colour is the same over an instance (or a placed box): not interpolated.
@@ -48,20 +48,15 @@ uniform mat4 uShadowLookup;
 out vec3 vWorld;
 out vec3 vShadow;
 void main() {
-#ifdef PLACED_BOXES
+#if defined(PLACED_ROUNDS) || defined(PLACED_BOXES)
   vec4 world = vec4(aPosition, 1.0);
 #else
   vec4 world = iModel * vec4(aPosition, 1.0);
 #endif
   vWorld = world.xyz;
   vShadow = (uShadowLookup * world).xyz;
-#ifdef SMOOTH_NORMALS
-  // The normal through the inverse transpose of the model's turn and stretch without inverting
-  // it: along each column, divided by that column's squared length (exact for a turn and a
-  // stretch; one matrix fewer per instance to hand over and fetch).
-  mat3 m = mat3(iModel);
-  vec3 stretch = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  vNormal = m * (aNormal / max(stretch, vec3(1e-8)));
+#ifdef PLACED_ROUNDS
+  vNormal = aNormal;
 #endif
   vColor = iColor;
   gl_Position = uViewProjection * world;
@@ -76,7 +71,7 @@ flat in vec4 vColor;
 #else
 flat in vec3 vColor;
 #endif
-#if !defined(GROUND) && !defined(PLACED_BOXES)
+#ifdef PLACED_ROUNDS
 in vec3 vNormal;
 #endif
 uniform vec3 uEye;
@@ -257,10 +252,11 @@ SceneRenderer::~SceneRenderer() {
     const GLuint buffers[] = {sunBox_.vertices, sunBox_.indices};
     glDeleteBuffers(2, buffers);
   }
-  if (placedBoxes_.vao) {
-    const GLuint buffers[] = {placedBoxes_.vertices, placedBoxes_.indices};
+  for (GpuMesh* placed : {&placedBoxes_, &placedRounds_}) {
+    if (!placed->vao) continue;
+    const GLuint buffers[] = {placed->vertices, placed->indices};
     glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &placedBoxes_.vao);
+    glDeleteVertexArrays(1, &placed->vao);
   }
 }
 
@@ -270,7 +266,8 @@ bool SceneRenderer::Init(std::string& error) {
   const std::string decalVertex = with("#define GROUND\n#define DECAL\n", kVertex);
   const std::string decalFragment = with("#define GROUND\n#define DECAL\n", kFragment);
   const std::string boxVertex = with("#define PLACED_BOXES\n", kVertex), boxFragment = with("#define PLACED_BOXES\n", kFragment);
-  if (!program_.Build(kVertex, kFragment, error) || !boxes_.Build(boxVertex.c_str(), boxFragment.c_str(), error) ||
+  const std::string roundVertex = with("#define PLACED_ROUNDS\n", kVertex), roundFragment = with("#define PLACED_ROUNDS\n", kFragment);
+  if (!rounds_.Build(roundVertex.c_str(), roundFragment.c_str(), error) || !boxes_.Build(boxVertex.c_str(), boxFragment.c_str(), error) ||
       !ground_.Build(groundVertex.c_str(), groundFragment.c_str(), error) ||
       !decal_.Build(decalVertex.c_str(), decalFragment.c_str(), error) ||
       !shadow_.Build(kShadowVertex, kShadowFragment, error) || !sky_.Build(kSkyVertex, kSkyFragment, error))
@@ -279,11 +276,14 @@ bool SceneRenderer::Init(std::string& error) {
   MakeGroundTexture();
   MakeShadowMap();
   MakePlacedBoxes();
+  MakePlacedRounds();
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
     const std::size_t details = IsRound(kind) ? kDetailCount : 1;
-    if (kind != MeshKind::box)  // boxes are drawn placed (PlaceBoxes)
-      for (std::size_t d = 0; d < details; ++d) meshes_[k][d] = Upload(MeshFor(kind, kTessellations[d]));
+    if (IsRound(kind))  // placed each frame (PlaceRound)
+      for (std::size_t d = 0; d < details; ++d) roundMeshes_[k][d] = MeshFor(kind, kTessellations[d]);
+    // On the GPU: the planes, and the coarsest round meshes for the sun's map.
+    if (kind == MeshKind::plane || IsRound(kind)) meshes_[k][details - 1] = Upload(MeshFor(kind, kTessellations[details - 1]));
     // The sun sees every caster at its coarsest: a shadow shows no facets.
     if (kind == MeshKind::box) {
       sunBox_ = UploadBuffers(PrimitiveGeometry::BoxCorners());  // depth needs no face of its own
@@ -419,7 +419,7 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   glBindTexture(GL_TEXTURE_2D, shadowMaps_[lit]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, groundTexture_);
-  for (const GlProgram* program : {&program_, &boxes_, &ground_, &decal_}) {
+  for (const GlProgram* program : {&rounds_, &boxes_, &ground_, &decal_}) {
     program->Use();
     program->Set("uViewProjection", viewProjection);
     program->Set("uEye", view.eye);
@@ -433,11 +433,9 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   if (!staged_) Stage(shapes, view);
   staged_ = false;
   DrawPlacedBoxes();
-  for (std::size_t k = 0; k < kMeshKindCount; ++k) {
-    if (static_cast<MeshKind>(k) == MeshKind::box) continue;
-    (static_cast<MeshKind>(k) == MeshKind::plane ? ground_ : program_).Use();
-    for (std::size_t d = 0; d < kDetailCount; ++d) DrawGroup(meshes_[k][d], staging_[k][d]);
-  }
+  DrawPlacedRounds();
+  ground_.Use();
+  DrawGroup(meshes_[static_cast<std::size_t>(MeshKind::plane)][0], groundPlanes_);
   DrawDecals();
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE1);
@@ -503,6 +501,8 @@ void SceneRenderer::DrawShadowMap(const ShapeCollector& shapes, const Mat4& sun,
 }
 
 void SceneRenderer::Stage(const ShapeCollector& shapes, const SceneView& view) {
+  roundVertices_.clear();
+  roundIndices_.clear();
   for (std::size_t k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
     if (kind == MeshKind::box)
@@ -511,6 +511,58 @@ void SceneRenderer::Stage(const ShapeCollector& shapes, const SceneView& view) {
       Sort(kind, shapes.Instances(kind), view);
   }
   staged_ = true;
+}
+
+void SceneRenderer::MakePlacedRounds() {
+  glGenVertexArrays(1, &placedRounds_.vao);
+  glBindVertexArray(placedRounds_.vao);
+  glGenBuffers(1, &placedRounds_.vertices);
+  glGenBuffers(1, &placedRounds_.indices);
+  glBindBuffer(GL_ARRAY_BUFFER, placedRounds_.vertices);
+  const auto stride = static_cast<GLsizei>(sizeof(PlacedVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PlacedVertex, normal)));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PlacedVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, placedRounds_.indices);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::PlaceRound(const MeshData& mesh, const Mat4& model, const Vec3& color) {
+  // The normal through the inverse transpose of the model's turn and stretch without inverting
+  // it: along each column, divided by that column's squared length (exact for a turn and a
+  // stretch).
+  const glm::mat3 m(model);
+  const Vec3 stretch = glm::max(Vec3(glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])), Vec3(1e-8f));
+  const auto first = static_cast<std::uint32_t>(roundVertices_.size());
+  for (const MeshVertex& v : mesh.vertices) {
+    const Vec3 p(model * glm::vec4(v.position, 1.0f));
+    const Vec3 n = m * (v.normal / stretch);
+    roundVertices_.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {color.x, color.y, color.z}});
+  }
+  for (const std::uint32_t i : mesh.indices) roundIndices_.push_back(first + i);
+}
+
+void SceneRenderer::DrawPlacedRounds() {
+  if (roundIndices_.empty()) return;
+  rounds_.Use();
+  glBindVertexArray(placedRounds_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, placedRounds_.vertices);
+  const auto bytes = static_cast<GLsizeiptr>(roundVertices_.size() * sizeof(PlacedVertex));
+  if (bytes > placedRounds_.instanceBytes) {  // kept while large enough, as for instances
+    placedRounds_.instanceBytes = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, placedRounds_.instanceBytes, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, roundVertices_.data());
+  const auto indexBytes = static_cast<GLsizeiptr>(roundIndices_.size() * sizeof(std::uint32_t));
+  if (indexBytes > roundIndexBytes_) {
+    roundIndexBytes_ = indexBytes * 2;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, roundIndexBytes_, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, roundIndices_.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(roundIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 void SceneRenderer::MakePlacedBoxes() {
@@ -567,9 +619,10 @@ void SceneRenderer::DrawPlacedBoxes() {
 }
 
 void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view) {
-  PerDetail& staging = staging_[static_cast<std::size_t>(kind)];
-  for (auto& group : staging) group.clear();
-  if (kind == MeshKind::plane) decals_.clear();
+  if (kind == MeshKind::plane) {
+    groundPlanes_.clear();
+    decals_.clear();
+  }
   const ViewVolume volume(view.projection * view.view);
   // A shape's width over its distance, times this, is about its width in pixels.
   const float pixelsPerSlope = view.projection[1][1] * view.pixelsHigh * 0.5f;
@@ -579,14 +632,17 @@ void SceneRenderer::Sort(MeshKind kind, const std::vector<ShapeInstance>& instan
     const ModelExtent extent = ExtentOf(i.model);
     if (!volume.Sees(centre, extent.radius)) continue;
     const float distance = std::max(Distance(centre, view.eye), 1e-3f);
-    const Detail detail = round ? DetailFor(extent.width / distance * pixelsPerSlope) : Detail::full;
-    const bool decal = kind == MeshKind::plane && i.alpha < 1.0f;
-    GpuInstance& g = decal ? decals_.emplace_back() : staging[static_cast<std::size_t>(detail)].emplace_back();
+    if (round) {
+      const Detail detail = DetailFor(extent.width / distance * pixelsPerSlope);
+      PlaceRound(roundMeshes_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(detail)], i.model, i.color);
+      continue;
+    }
+    GpuInstance& g = i.alpha < 1.0f ? decals_.emplace_back() : groundPlanes_.emplace_back();
     std::memcpy(g.model, glm::value_ptr(i.model), sizeof g.model);
     std::memcpy(g.color, glm::value_ptr(i.color), sizeof(float) * 3);
     g.color[3] = i.alpha;
   }
-  if (kind == MeshKind::plane) HighestFirst(staging[static_cast<std::size_t>(Detail::full)]);
+  if (kind == MeshKind::plane) HighestFirst(groundPlanes_);
 }
 
 void SceneRenderer::HighestFirst(std::vector<GpuInstance>& planes) {

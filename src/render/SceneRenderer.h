@@ -6,11 +6,11 @@
 #include "platform/Math.h"
 #include "render/DrawDetail.h"
 #include "render/GlProgram.h"
+#include "render/PrimitiveGeometry.h"
 #include "render/ShapeCollector.h"
 
 namespace bc {
 
-struct MeshData;
 
 /// Where the scene is seen from and the colour of the sky behind it.
 struct SceneView {
@@ -22,7 +22,8 @@ struct SceneView {
 };
 
 /// Draws the collected shapes, lit by a sun and the sky and fading into the sky with distance:
-/// one instanced draw call per unit mesh and level of detail, however many objects there are.
+/// one draw call for the boxes and one for the round shapes, each a mesh placed in the world on
+/// the processor, and one instanced call for the planes, however many objects there are.
 /// Round shapes are drawn with fewer triangles the smaller they are on the screen, and shapes
 /// wholly outside the view are not drawn at all (DrawDetail.h). The sun casts shadows from one
 /// depth map over the near part of the view (SunShadow.h), drawn first from the casters alone at
@@ -68,22 +69,26 @@ class SceneRenderer {
   /// The map is redrawn every this many frames (pieces and zombies move a few millimetres a frame).
   static constexpr std::size_t kShadowMapEvery = 2;
 
-  using PerDetail = std::array<std::vector<GpuInstance>, kDetailCount>;
-
   /// A box's corner placed in the world, with the box's colour.
   struct PlacedCorner {
     float position[3];
     float color[3];
   };
   static constexpr std::size_t kBoxCorners = 8, kBoxIndices = 36;
+  /// A round shape's vertex placed in the world, with its normal there and the shape's colour.
+  struct PlacedVertex {
+    float position[3];
+    float normal[3];
+    float color[3];
+  };
 
   GpuMesh Upload(const MeshData& mesh) const;
   /// The mesh's vertex and index buffers alone, without a vertex array.
   GpuMesh UploadBuffers(const MeshData& mesh) const;
   /// Another vertex array over a mesh's vertices, with an instance buffer of its own.
   GpuMesh ShareVertices(const GpuMesh& source, InstanceLayout layout) const;
-  /// One kind's instances in view, by the detail each is drawn with, into its staging_ (planes
-  /// less than opaque into decals_).
+  /// One kind's shapes in view: round ones placed at the detail each is drawn with, opaque planes
+  /// into groundPlanes_ and those less than opaque into decals_.
   void Sort(MeshKind kind, const std::vector<ShapeInstance>& instances, const SceneView& view);
   template <typename Instance>
   void DrawGroup(GpuMesh& mesh, const std::vector<Instance>& instances);
@@ -94,6 +99,10 @@ class SceneRenderer {
   /// The boxes in view as one mesh: each box's eight corners placed by its model matrix.
   void PlaceBoxes(const std::vector<ShapeInstance>& instances, const SceneView& view);
   void DrawPlacedBoxes();
+  void MakePlacedRounds();
+  /// One round shape's mesh placed by its model matrix, onto the round shapes' mesh of this frame.
+  void PlaceRound(const MeshData& mesh, const Mat4& model, const Vec3& color);
+  void DrawPlacedRounds();
   void MakeShadowMap();
   void ClearShadowMaps();
   static void HighestFirst(std::vector<GpuInstance>& planes);
@@ -103,7 +112,7 @@ class SceneRenderer {
   /// Tileable noise (stb_perlin) that gives the ground its grain.
   void MakeGroundTexture();
 
-  GlProgram program_;  ///< round shapes
+  GlProgram rounds_;   ///< round shapes, placed
   GlProgram boxes_;    ///< boxes, placed
   GlProgram ground_;   ///< planes on the ground
   GlProgram decal_;    ///< marks blended over the ground
@@ -122,15 +131,21 @@ class SceneRenderer {
   std::array<GpuMesh, kMeshKindCount> shadowMeshes_{};  ///< the coarsest of each, for the sun
   GpuMesh decalMesh_;                                    ///< the plane, for marks on the ground
   GpuMesh sunBox_;                                       ///< the box of eight corners' buffers
-  std::array<PerDetail, kMeshKindCount> staging_;
   std::vector<GpuInstance> decals_;
-  bool staged_ = false;  ///< staging_ holds what the next Draw shows
+  bool staged_ = false;  ///< what the next Draw shows is placed and sorted
   std::vector<Mat4> sunStaging_;
   std::array<Vec3, kBoxCorners> boxCorners_{};
   std::array<std::uint32_t, kBoxIndices> boxIndices_{};
   GpuMesh placedBoxes_;  ///< its index buffer holds indexedBoxes_ boxes' triangles
   std::size_t indexedBoxes_ = 0;
   std::vector<PlacedCorner> placedCorners_;
+  /// Each round kind's mesh at each detail, placed on the processor.
+  std::array<std::array<MeshData, kDetailCount>, kMeshKindCount> roundMeshes_;
+  GpuMesh placedRounds_;
+  long roundIndexBytes_ = 0;  ///< storage of placedRounds_' index buffer
+  std::vector<PlacedVertex> roundVertices_;
+  std::vector<std::uint32_t> roundIndices_;
+  std::vector<GpuInstance> groundPlanes_;  ///< opaque planes, highest first
 };
 
 }  // namespace bc

@@ -1,8 +1,9 @@
-// Draws a few boxes with the scene renderer in a window of its own and reads the pixels back:
-// each box shows in its own colour where its top face is, lit more on its top (the sun is high)
-// than on its front, and the sky shows above them. Boxes are drawn as one mesh of their corners,
-// placed in the world each frame; a box given another's corners, a colour, a winding or a face's
-// normal gone wrong shows here. Exits non-zero, saying why, when a check fails.
+// Draws a few boxes, a ball and a drum with the scene renderer in a window of its own and reads
+// the pixels back: each shape shows in its own colour where its top is, lit more on its top (the
+// sun is high) than lower down its front, and the sky shows above them. Shapes are drawn as meshes
+// placed in the world each frame (boxes as their corners); a shape given another's vertices, a
+// colour, a winding or a normal gone wrong shows here. Exits non-zero, saying why, when a check
+// fails.
 // usage: barricade_scene_pixels   (needs a display)
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@ constexpr int kSide = 256;
 
 struct Box {
   const char* name;
+  bc::MeshKind kind;
   bc::Vec3 centre;
   bc::Vec3 size;
   float turnDegrees;  // about the vertical
@@ -49,9 +51,10 @@ Pixel SeenAt(const std::vector<unsigned char>& rgba, const bc::Mat4& viewProject
 
 int Brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
 
+/// The channel stands out from the other two, in shadow as in the sun.
 bool Dominant(const Pixel& p, int channel) {
   for (int c = 0; c < 3; ++c)
-    if (c != channel && p[static_cast<std::size_t>(channel)] < p[static_cast<std::size_t>(c)] + 40) return false;
+    if (c != channel && p[static_cast<std::size_t>(channel)] < p[static_cast<std::size_t>(c)] * 3 / 2 + 10) return false;
   return true;
 }
 
@@ -64,22 +67,25 @@ int Check(const std::vector<unsigned char>& rgba, const bc::Mat4& viewProjection
   for (const Box& b : boxes) {
     bool inTop = false, inFront = false;
     const Pixel top = SeenAt(rgba, viewProjection, b.centre + bc::Vec3(0, b.size.y * 0.5f, 0), inTop);
+    // A box's front face; a round shape's front low down, where it faces away from the sun.
+    const bool box = b.kind == bc::MeshKind::box;
     const glm::vec3 frontward = glm::rotate(bc::Mat4(1.0f), glm::radians(b.turnDegrees), bc::Vec3(0, 1, 0)) *
-                                glm::vec4(0, 0, -b.size.z * 0.5f, 0);
-    const Pixel front = SeenAt(rgba, viewProjection, b.centre + frontward - bc::Vec3(0, b.size.y * 0.25f, 0), inFront);
+                                glm::vec4(0, 0, -b.size.z * (box ? 0.5f : 0.35f), 0);
+    const float below = b.size.y * (box ? 0.25f : 0.35f);
+    const Pixel front = SeenAt(rgba, viewProjection, b.centre + frontward - bc::Vec3(0, below, 0), inFront);
     if (!inTop || !inFront) {
-      fail(std::string(b.name) + " box: out of the picture", top);
+      fail(std::string(b.name) + ": out of the picture", top);
       continue;
     }
-    if (!Dominant(top, b.channel)) fail(std::string(b.name) + " box: its top is not in its colour", top);
-    if (!Dominant(front, b.channel)) fail(std::string(b.name) + " box: its front is not in its colour", front);
+    if (!Dominant(top, b.channel)) fail(std::string(b.name) + ": its top is not in its colour", top);
+    if (!Dominant(front, b.channel)) fail(std::string(b.name) + ": its front is not in its colour", front);
     if (Brightness(top) <= Brightness(front) + 20)
-      fail(std::string(b.name) + " box: its top, facing the sun, is not lit more than its front", top);
+      fail(std::string(b.name) + ": its top, facing the sun, is not lit more than its front", top);
   }
   bool inSky = false;
   const Pixel sky = SeenAt(rgba, viewProjection, bc::Vec3(0, 4.0f, 2.0f), inSky);
   for (const Box& b : boxes)
-    if (inSky && Dominant(sky, b.channel) && b.channel != 2) fail(std::string("the sky shows the ") + b.name + " box's colour", sky);
+    if (inSky && Dominant(sky, b.channel) && b.channel != 2) fail(std::string("the sky shows the ") + b.name + "'s colour", sky);
   return failures;
 }
 
@@ -111,11 +117,15 @@ int main() {
     }
     scene.WarmUp();  // what the window does first; the frame after it must not show it
     // Turned and stretched, as a zombie's limbs and the wall's stones are.
-    const std::vector<Box> boxes = {{"red", {-1.6f, 0.5f, 0.0f}, {0.8f, 1.0f, 0.8f}, 0.0f, {0.9f, 0.1f, 0.1f}, 0},
-                                    {"green", {0.0f, 0.4f, 0.3f}, {1.2f, 0.8f, 0.5f}, 30.0f, {0.1f, 0.8f, 0.1f}, 1},
-                                    {"blue", {1.6f, 0.6f, 0.0f}, {0.6f, 1.2f, 0.9f}, -20.0f, {0.1f, 0.2f, 0.9f}, 2}};
+    using bc::MeshKind;
+    const std::vector<Box> boxes = {
+        {"red box", MeshKind::box, {-1.6f, 0.5f, 0.0f}, {0.8f, 1.0f, 0.8f}, 0.0f, {0.9f, 0.1f, 0.1f}, 0},
+        {"green box", MeshKind::box, {0.0f, 0.4f, 0.3f}, {1.2f, 0.8f, 0.5f}, 30.0f, {0.1f, 0.8f, 0.1f}, 1},
+        {"blue box", MeshKind::box, {1.6f, 0.6f, 0.0f}, {0.6f, 1.2f, 0.9f}, -20.0f, {0.1f, 0.2f, 0.9f}, 2},
+        {"blue ball", MeshKind::sphere, {-1.0f, 0.6f, 2.2f}, {1.2f, 1.2f, 1.2f}, 0.0f, {0.1f, 0.2f, 0.9f}, 2},
+        {"red drum", MeshKind::cylinder, {1.2f, 0.7f, 2.2f}, {1.4f, 1.4f, 0.9f}, 25.0f, {0.9f, 0.1f, 0.1f}, 0}};
     bc::ShapeCollector shapes;
-    for (const Box& b : boxes) shapes.AddSolid(bc::MeshKind::box, ModelOf(b), b.colour);
+    for (const Box& b : boxes) shapes.AddSolid(b.kind, ModelOf(b), b.colour);
     bc::SceneView view;
     view.eye = bc::Vec3(0.0f, 4.0f, -6.0f);
     // As the game's camera: it looks down its +z, and the view mirrors z for GL.
@@ -134,6 +144,6 @@ int main() {
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  if (failures == 0) std::printf("the boxes show in their colours, lit from the sun's side\n");
+  if (failures == 0) std::printf("the boxes, the ball and the drum show in their colours, lit from the sun's side\n");
   return failures == 0 ? 0 : 1;
 }
