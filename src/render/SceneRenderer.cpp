@@ -179,6 +179,17 @@ MeshData MeshFor(MeshKind kind, Tessellation t) {
 
 bool IsRound(MeshKind kind) { return kind == MeshKind::sphere || kind == MeshKind::cylinder || kind == MeshKind::cone; }
 
+/// Hands `bytes` over to the buffer bound at `target`, whose storage (`capacity` bytes) is kept
+/// while it is large enough: a software renderer would otherwise allocate (and fault in) fresh
+/// memory for every buffer of every frame.
+void UploadKept(GLenum target, long& capacity, const void* data, long bytes) {
+  if (bytes > capacity) {
+    capacity = bytes * 2;
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void InstanceAttribute(GLuint location, GLint components, std::size_t offset, GLsizei stride) {
   glEnableVertexAttribArray(location);
   glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
@@ -550,18 +561,10 @@ void SceneRenderer::DrawPlacedRounds() {
   rounds_.Use();
   glBindVertexArray(placedRounds_.vao);
   glBindBuffer(GL_ARRAY_BUFFER, placedRounds_.vertices);
-  const auto bytes = static_cast<GLsizeiptr>(roundVertices_.size() * sizeof(PlacedVertex));
-  if (bytes > placedRounds_.instanceBytes) {  // kept while large enough, as for instances
-    placedRounds_.instanceBytes = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, placedRounds_.instanceBytes, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, roundVertices_.data());
-  const auto indexBytes = static_cast<GLsizeiptr>(roundIndices_.size() * sizeof(std::uint32_t));
-  if (indexBytes > roundIndexBytes_) {
-    roundIndexBytes_ = indexBytes * 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, roundIndexBytes_, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, roundIndices_.data());
+  UploadKept(GL_ARRAY_BUFFER, placedRounds_.instanceBytes, roundVertices_.data(),
+             static_cast<long>(roundVertices_.size() * sizeof(PlacedVertex)));
+  UploadKept(GL_ELEMENT_ARRAY_BUFFER, roundIndexBytes_, roundIndices_.data(),
+             static_cast<long>(roundIndices_.size() * sizeof(std::uint32_t)));
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(roundIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
@@ -600,12 +603,8 @@ void SceneRenderer::DrawPlacedBoxes() {
   boxes_.Use();
   glBindVertexArray(placedBoxes_.vao);
   glBindBuffer(GL_ARRAY_BUFFER, placedBoxes_.vertices);
-  const auto bytes = static_cast<GLsizeiptr>(placedCorners_.size() * sizeof(PlacedCorner));
-  if (bytes > placedBoxes_.instanceBytes) {  // kept while large enough, as for instances
-    placedBoxes_.instanceBytes = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, placedBoxes_.instanceBytes, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, placedCorners_.data());
+  UploadKept(GL_ARRAY_BUFFER, placedBoxes_.instanceBytes, placedCorners_.data(),
+             static_cast<long>(placedCorners_.size() * sizeof(PlacedCorner)));
   if (boxes > indexedBoxes_) {  // the same twelve triangles for every box, each over its own corners
     indexedBoxes_ = boxes * 2;
     std::vector<std::uint32_t> indices(indexedBoxes_ * kBoxIndices);
@@ -659,14 +658,7 @@ void SceneRenderer::DrawGroup(GpuMesh& mesh, const std::vector<Instance>& instan
   if (instances.empty()) return;
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-  // The buffer keeps its storage while it is large enough: a software renderer would otherwise
-  // allocate (and fault in) fresh memory for every group of every frame.
-  const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
-  if (bytes > mesh.instanceBytes) {
-    mesh.instanceBytes = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, mesh.instanceBytes, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+  UploadKept(GL_ARRAY_BUFFER, mesh.instanceBytes, instances.data(), static_cast<long>(instances.size() * sizeof(Instance)));
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(instances.size()));
 }

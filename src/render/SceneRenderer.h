@@ -52,7 +52,7 @@ class SceneRenderer {
   struct GpuMesh {
     unsigned vao = 0, vertices = 0, indices = 0, instances = 0;
     int indexCount = 0;
-    long instanceBytes = 0;  ///< storage of the instance buffer
+    long instanceBytes = 0;  ///< storage of the instance buffer (of the vertex buffer, for a placed mesh)
   };
   /// Per instance: model matrix and colour (with its opacity, read only by marks on the ground).
   struct GpuInstance {
