@@ -35,7 +35,6 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(Window& window, std::string
   std::unique_ptr<FrameRenderer> r(new FrameRenderer());
   if (!r->scene_.Init(error) || !r->lines_.Init(error) || !r->ui_.Init(window.Native(), window.GlContext(), error))
     return nullptr;
-  r->scene_.WarmUp();
   return r;
 }
 

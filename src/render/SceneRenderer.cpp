@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <stb_perlin.h>
@@ -343,29 +342,6 @@ void SceneRenderer::ClearShadowMaps() {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  sunMatrices_ = {Mat4(1.0f), Mat4(1.0f)};
-  latestMap_ = 0;
-  frames_ = 0;
-}
-
-void SceneRenderer::WarmUp() {
-  constexpr int kCorner = 64;  // pixels: the programs' state, not their size, is what is compiled
-  ShapeCollector shapes;
-  for (std::size_t k = 0; k < kMeshKindCount; ++k) shapes.AddSolid(static_cast<MeshKind>(k), Mat4(1.0f), Vec3(0.5f));
-  shapes.AddExtra(MeshKind::plane, ShapeInstance{glm::translate(Mat4(1.0f), Vec3(0.0f, 0.01f, 0.0f)), Vec3(0.2f), 0.5f});
-  SceneView view;
-  view.eye = Vec3(0.0f, 3.0f, -6.0f);
-  view.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::lookAtLH(view.eye, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f));
-  view.projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
-  view.pixelsHigh = static_cast<float>(kCorner);
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glViewport(0, 0, kCorner, kCorner);
-  Draw(shapes, view);  // the first frame draws a sun's map as well
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ClearShadowMaps();
-  glFinish();
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& mesh) const {

@@ -42,11 +42,6 @@ class SceneRenderer {
   /// shades the frame before). Draw stages them itself when nothing was staged.
   void Stage(const ShapeCollector& shapes, const SceneView& view);
   void Draw(const ShapeCollector& shapes, const SceneView& view);
-  /// Draws one shape of each kind, a mark and the sky in a corner of the window and clears it:
-  /// a software renderer compiles each program for the state it is drawn with at its first draw,
-  /// tens of milliseconds that would otherwise make the first frames of a game late. Leaves the
-  /// renderer as Init left it.
-  void WarmUp();
 
  private:
   struct GpuMesh {

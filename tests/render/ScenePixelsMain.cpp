@@ -115,7 +115,6 @@ int main() {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    scene.WarmUp();  // what the window does first; the frame after it must not show it
     // Turned and stretched, as a zombie's limbs and the wall's stones are.
     using bc::MeshKind;
     const std::vector<Box> boxes = {
