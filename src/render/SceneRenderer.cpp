@@ -254,8 +254,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &m.instances);
     glDeleteVertexArrays(1, &m.vao);
   };
-  for (auto& kind : meshes_)
-    for (GpuMesh& m : kind) free(m, true);
+  for (GpuMesh& m : meshes_) free(m, true);
   for (GpuMesh& m : shadowMeshes_) free(m, false);
   free(decalMesh_, false);
   if (sunBox_.vertices) {
@@ -293,16 +292,16 @@ bool SceneRenderer::Init(std::string& error) {
     if (IsRound(kind))  // placed each frame (PlaceRound)
       for (std::size_t d = 0; d < details; ++d) roundMeshes_[k][d] = MeshFor(kind, kTessellations[d]);
     // On the GPU: the planes, and the coarsest round meshes for the sun's map.
-    if (kind == MeshKind::plane || IsRound(kind)) meshes_[k][details - 1] = Upload(MeshFor(kind, kTessellations[details - 1]));
+    if (kind == MeshKind::plane || IsRound(kind)) meshes_[k] = Upload(MeshFor(kind, kTessellations[details - 1]));
     // The sun sees every caster at its coarsest: a shadow shows no facets.
     if (kind == MeshKind::box) {
       sunBox_ = UploadBuffers(PrimitiveGeometry::BoxCorners());  // depth needs no face of its own
       shadowMeshes_[k] = ShareVertices(sunBox_, InstanceLayout::sunOnly);
     } else if (kind != MeshKind::plane) {
-      shadowMeshes_[k] = ShareVertices(meshes_[k][details - 1], InstanceLayout::sunOnly);
+      shadowMeshes_[k] = ShareVertices(meshes_[k], InstanceLayout::sunOnly);
     }
   }
-  decalMesh_ = ShareVertices(meshes_[static_cast<std::size_t>(MeshKind::plane)][0], InstanceLayout::withAlpha);
+  decalMesh_ = ShareVertices(meshes_[static_cast<std::size_t>(MeshKind::plane)], InstanceLayout::withAlpha);
   return true;
 }
 
@@ -422,7 +421,7 @@ void SceneRenderer::Draw(const ShapeCollector& shapes, const SceneView& view) {
   DrawPlacedBoxes();
   DrawPlacedRounds();
   ground_.Use();
-  DrawGroup(meshes_[static_cast<std::size_t>(MeshKind::plane)][0], groundPlanes_);
+  DrawGroup(meshes_[static_cast<std::size_t>(MeshKind::plane)], groundPlanes_);
   DrawDecals();
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE1);

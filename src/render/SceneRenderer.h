@@ -11,7 +11,6 @@
 
 namespace bc {
 
-
 /// Where the scene is seen from and the colour of the sky behind it.
 struct SceneView {
   Mat4 view{1.0f};
@@ -37,7 +36,7 @@ class SceneRenderer {
 
   /// Needs a current GL 3.3 context; false with the reason in `error`.
   bool Init(std::string& error);
-  /// Sorts the shapes in view by mesh and detail for the next Draw, which must be given the same
+  /// Places and sorts the shapes in view for the next Draw, which must be given the same
   /// shapes and view; draws nothing (work of the processor alone, done while the renderer still
   /// shades the frame before). Draw stages them itself when nothing was staged.
   void Stage(const ShapeCollector& shapes, const SceneView& view);
@@ -121,8 +120,9 @@ class SceneRenderer {
   std::size_t latestMap_ = 0;  ///< the map drawn last, which lights the next frame
   unsigned skyVao_ = 0;
   unsigned groundTexture_ = 0;
-  /// Every kind's full mesh; round kinds also have their coarser ones.
-  std::array<std::array<GpuMesh, kDetailCount>, kMeshKindCount> meshes_{};
+  /// On the GPU, drawn instanced: the plane, and each round kind at its coarsest (whose vertices
+  /// the sun's map shares). Boxes and round shapes in the scene are placed each frame instead.
+  std::array<GpuMesh, kMeshKindCount> meshes_{};
   std::array<GpuMesh, kMeshKindCount> shadowMeshes_{};  ///< the coarsest of each, for the sun
   GpuMesh decalMesh_;                                    ///< the plane, for marks on the ground
   GpuMesh sunBox_;                                       ///< the box of eight corners' buffers
