@@ -157,6 +157,10 @@ HordeMix HordeMixOf(Engine& engine) {
   return mix;
 }
 
+/// A frame the run times, apart from the set-up and share frames: a profiler can count these
+/// alone (callgrind's --toggle-collect, perf's --parent).
+[[gnu::noinline]] void TimedFrame(Engine& engine) { engine.Frame(kFrame); }
+
 /// One timed frame per iteration; counters p50_ms and p99_ms over every frame of the run.
 void BM_LevelFrame(benchmark::State& state) {
   const auto zombies = static_cast<std::size_t>(state.range(0));
@@ -175,7 +179,7 @@ void BM_LevelFrame(benchmark::State& state) {
   for (auto _ : state) {
     level.TopUp(zombies);
     const auto start = std::chrono::steady_clock::now();
-    level.GetEngine().Frame(kFrame);
+    TimedFrame(level.GetEngine());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
     frames.push_back(took.count() * 1e3);

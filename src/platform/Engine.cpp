@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CloseHoles.h"
 #include "platform/Contract.h"
 
 namespace bc {
@@ -450,16 +451,10 @@ void Engine::FreeObject(SceneObject& object) {
 void Engine::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
-  for (auto& list : classLists_) {
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->classListIndex_ = i;
-  }
-  for (auto& [order, bucket] : steppers_) {
-    std::erase(bucket, nullptr);
-    for (std::size_t i = 0; i < bucket.size(); ++i) bucket[i]->stepIndex_ = i;
-  }
-  std::erase(objects_, nullptr);
-  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->storeIndex_ = i;
+  for (auto& list : classLists_) CloseHoles(list, [](Component* c, std::size_t i) { c->classListIndex_ = i; });
+  for (auto& [order, bucket] : steppers_)
+    CloseHoles(bucket, [](Behaviour* b, std::size_t i) { b->stepIndex_ = i; });
+  CloseHoles(objects_, [](const std::unique_ptr<SceneObject>& o, std::size_t i) { o->storeIndex_ = i; });
 }
 
 void Engine::ClearScene(bool keepMarked) {

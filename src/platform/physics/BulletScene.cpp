@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/CloseHoles.h"
 #include "platform/LibraryTime.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -292,8 +293,7 @@ void BulletScene::EraseEntry(const SceneObject& owner) {
 
 void BulletScene::CompactEntries() {
   if (emptySlots_ == 0) return;
-  std::erase(entries_, nullptr);
-  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i]->slot = i;
+  CloseHoles(entries_, [](const std::unique_ptr<ObjectEntry>& e, std::size_t i) { e->slot = i; });
   emptySlots_ = 0;
 }
 
