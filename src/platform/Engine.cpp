@@ -60,18 +60,18 @@ void Engine::RunSteps(double dt) {
   RunFirstFrameSteps();
   RunPhysics(dt);
   RoutePointer();
-  ForEachRunnable([](Behaviour& b) { b.OnFrame(); });
+  ForEachRunnable(kFrameSteps, [](Behaviour& b) { b.OnFrame(); });
   scheduler_.ResumeDue();
   scheduler_.RunDueCalls();
   for (EngineSystem* s : systems_) s->NavigationStep(static_cast<float>(dt));
-  ForEachRunnable([](Behaviour& b) { b.OnAfterFrame(); });
+  ForEachRunnable(kAfterFrameSteps, [](Behaviour& b) { b.OnAfterFrame(); });
 }
 
 template <class F>
-void Engine::ForEachRunnable(F&& step) {
+void Engine::ForEachRunnable(StepList list, F&& step) {
   // Steps may clone (appending to a bucket, even a new bucket) but never remove before the end of
   // the frame, so indices stay valid; behaviours added now have not started and are skipped.
-  for (auto& [order, bucket] : steppers_) {
+  for (auto& [order, bucket] : steppers_[list]) {
     for (std::size_t i = 0; i < bucket.size(); ++i) {
       Behaviour* b = bucket[i];
       if (b && Runnable(*b)) step(*b);
@@ -113,7 +113,7 @@ void Engine::RunPhysics(double dt) {
   while (physicsStepsDone_ < due) {
     ++physicsStepsDone_;
     clock_.deltaTime = kPhysicsStep;
-    ForEachRunnable([](Behaviour& b) { b.OnPhysicsStep(); });
+    ForEachRunnable(kPhysicsSteps, [](Behaviour& b) { b.OnPhysicsStep(); });
     for (EngineSystem* s : systems_) s->PhysicsStep(kPhysicsStep);
   }
   clock_.deltaTime = static_cast<float>(dt);
@@ -186,19 +186,24 @@ SceneObject* Engine::NewObject(std::string name, SceneObject* parent) {
 
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) { return NewObject(std::move(name), parent); }
 
-void Engine::AttachComponent(SceneObject& object, std::unique_ptr<Component> owned, std::size_t typeIndex) {
+void Engine::AttachComponent(SceneObject& object, std::unique_ptr<Component> owned, std::size_t typeIndex,
+                             std::uint16_t hooks) {
   Component* c = owned.get();
   c->object_ = &object;
   c->typeIndex_ = typeIndex;
+  c->hooks_ = hooks;
   c->createdFrame_ = clock_.frame;
   if (classLists_.size() <= typeIndex) classLists_.resize(typeIndex + 1);
   c->classListIndex_ = classLists_[typeIndex].size();
   classLists_[typeIndex].push_back(c);
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->order_ = b->ExecutionOrder();
-    auto& bucket = steppers_[b->order_];
-    b->stepIndex_ = bucket.size();
-    bucket.push_back(b);
+    for (std::size_t list = 0; list < kStepLists; ++list) {
+      if (!c->HasHook(kStepHooks[list])) continue;
+      auto& bucket = steppers_[list][b->order_];
+      b->stepIndex_[list] = bucket.size();
+      bucket.push_back(b);
+    }
     notStarted_.push_back(Ref<Behaviour>(b));
     notStartedAdded_ = true;
   }
@@ -322,7 +327,7 @@ std::vector<SceneObject*> Engine::Instantiate(const std::vector<const ObjectDesc
     for (const ComponentDesc& cd : descs[n]->components) {
       std::unique_ptr<Component> c = cd.cls->create();
       c->enabled_ = cd.enabled;
-      AttachComponent(*nodes[n], std::move(c), cd.cls->typeIndex);
+      AttachComponent(*nodes[n], std::move(c), cd.cls->typeIndex, cd.cls->hooks);
     }
   for (std::size_t n = 0; n < descs.size(); ++n) {
     const auto& comps = nodes[n]->components_;
@@ -441,7 +446,9 @@ void Engine::RemoveNow(SceneObject& root, bool notify) {
 void Engine::FreeObject(SceneObject& object) {
   for (const auto& c : object.components_) {
     classLists_[c->typeIndex_][c->classListIndex_] = nullptr;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) steppers_[b->order_][b->stepIndex_] = nullptr;
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+      for (std::size_t list = 0; list < kStepLists; ++list)
+        if (c->HasHook(kStepHooks[list])) steppers_[list][b->order_][b->stepIndex_[list]] = nullptr;
   }
   table_.slots.Release(object.id_);
   listsDirty_ = true;
@@ -452,8 +459,9 @@ void Engine::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
   for (auto& list : classLists_) CloseHoles(list, [](Component* c, std::size_t i) { c->classListIndex_ = i; });
-  for (auto& [order, bucket] : steppers_)
-    CloseHoles(bucket, [](Behaviour* b, std::size_t i) { b->stepIndex_ = i; });
+  for (std::size_t list = 0; list < kStepLists; ++list)
+    for (auto& [order, bucket] : steppers_[list])
+      CloseHoles(bucket, [list](Behaviour* b, std::size_t i) { b->stepIndex_[list] = i; });
   CloseHoles(objects_, [](const std::unique_ptr<SceneObject>& o, std::size_t i) { o->storeIndex_ = i; });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The engine the game stands on: it owns the scene's objects and runs the frame loop.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -247,7 +248,8 @@ class Engine {
   std::size_t RoutineCount() const { return scheduler_.RoutineCount(); }
 
   // ---- Used by SceneObject and Component ----
-  void AttachComponent(SceneObject& object, std::unique_ptr<Component> component, std::size_t typeIndex);
+  void AttachComponent(SceneObject& object, std::unique_ptr<Component> component, std::size_t typeIndex,
+                       std::uint16_t hooks);
   void ComponentEnabledChanged(Component& component);
   /// `shown`: the object's own flag changed (not a re-parenting), which observers hear of.
   void ObjectActiveChanged(SceneObject& object, bool shown);
@@ -275,8 +277,13 @@ class Engine {
   void RoutePointer();
   /// The object under the pointer this frame, picked anew only when the pointer is in use.
   SceneObject* Over(const PointerState& previous);
+  /// The steps that walk lists of behaviours, each list holding only the behaviours whose class
+  /// has that step (a horde's animators have no per-frame step, its zombies no after-frame one).
+  enum StepList : std::size_t { kPhysicsSteps, kFrameSteps, kAfterFrameSteps, kStepLists };
+  static constexpr std::uint16_t kStepHooks[kStepLists] = {HookBits::physicsStep, HookBits::frame,
+                                                          HookBits::afterFrame};
   template <class F>
-  void ForEachRunnable(F&& step);
+  void ForEachRunnable(StepList list, F&& step);
   void RunRemovals();
   void RunSceneLoad();
 
@@ -320,7 +327,8 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   long long objectsCreated_ = 0;
   std::vector<std::vector<Component*>> classLists_;
-  std::map<int, std::vector<Behaviour*>> steppers_;  // by execution order, then creation order
+  // Per step: by execution order, then creation order.
+  std::array<std::map<int, std::vector<Behaviour*>>, kStepLists> steppers_;
   std::vector<Ref<Behaviour>> notStarted_;
   bool notStartedAdded_ = false;  // since notStarted_ was last sorted
   std::vector<Ref<SceneObject>> removals_;

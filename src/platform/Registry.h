@@ -72,6 +72,7 @@ struct ComponentDesc;
 struct ClassInfo {
   std::string name;
   std::size_t typeIndex = 0;
+  std::uint16_t hooks = 0;  ///< the steps and notices the class has (HookBits)
   std::function<std::unique_ptr<Component>()> create;
   /// One instance as `create` makes it, made when the class is registered: its designer values
   /// are the class defaults, and reference fields test it to see what a target carries.
@@ -316,6 +317,7 @@ void Registry::Add(std::string name) {
   ClassInfo& info = Insert(std::move(name), TypeIndexOf<T>());
   if (info.create) return;  // already described
   info.create = [] { return std::make_unique<T>(); };
+  info.hooks = HooksOf<T>();
   info.defaults = info.create();
   ClassBuilder<T> builder(info);
   T::Describe(builder);

@@ -103,8 +103,8 @@ std::string SceneObject::MissingComponent(const std::type_info& type) const {
          ", which the code here needs; check for it (GetComponent) where it may be missing";
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component, std::size_t typeIndex) {
-  engine_.AttachComponent(*this, std::move(component), typeIndex);
+void SceneObject::Attach(std::unique_ptr<Component> component, std::size_t typeIndex, std::uint16_t hooks) {
+  engine_.AttachComponent(*this, std::move(component), typeIndex, hooks);
 }
 
 }  // namespace bc

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/Behaviour.h"
 #include "platform/Component.h"
 #include "platform/Contract.h"
 #include "platform/Ref.h"
@@ -104,7 +105,7 @@ class SceneObject {
   T* AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    Attach(std::move(owned), TypeIndexOf<T>());
+    Attach(std::move(owned), TypeIndexOf<T>(), HooksOf<T>());
     return raw;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -124,7 +125,7 @@ class SceneObject {
   friend class Engine;
   /// "... carries no T", for a broken Require.
   std::string MissingComponent(const std::type_info& type) const;
-  void Attach(std::unique_ptr<Component> component, std::size_t typeIndex);
+  void Attach(std::unique_ptr<Component> component, std::size_t typeIndex, std::uint16_t hooks);
   void RefreshActiveInHierarchy();
 
   Engine& engine_;

@@ -162,5 +162,89 @@ TEST_F(Lifecycle, DestroyStepMayRemoveOtherObjects) {
   EXPECT_FALSE(refB);
 }
 
+// Each step walks only the behaviours whose class has it; these classes cover what that must
+// not get wrong: an inherited override, an override out of sight, a plain component.
+struct FirstFrameOnly : Behaviour {
+  void OnFirstFrame() override {}
+};
+struct FrameAndStay : Behaviour {
+  void OnFrame() override {}
+  void OnTriggerStay(Collider&) override {}
+};
+struct InheritsFrameAndStay : FrameAndStay {};
+class PrivateSteps : public Behaviour {
+  void OnPhysicsStep() override {}
+  void OnAfterFrame() override {}
+  void OnCollisionStart(const Collision&) override {}
+};
+struct PlainPart : Component {};
+
+TEST(StepHooks, AClassHasTheStepsItOrABaseOverrides) {
+  struct Case {
+    const char* name;
+    std::uint16_t hooks, expected;
+  };
+  const Case cases[] = {
+      {"first frame only", HooksOf<FirstFrameOnly>(), 0},
+      {"frame and stay", HooksOf<FrameAndStay>(), HookBits::frame | HookBits::triggerStay},
+      {"inherited", HooksOf<InheritsFrameAndStay>(), HookBits::frame | HookBits::triggerStay},
+      // Unseen overrides are called as if they were there, never skipped.
+      {"private", HooksOf<PrivateSteps>(),
+       HookBits::physicsStep | HookBits::afterFrame | HookBits::collisionStart},
+      {"plain component", HooksOf<PlainPart>(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.hooks, c.expected) << c.name;
+}
+
+// Behaviours with different steps, freed in turn: each step's list must keep calling exactly
+// the ones left, in their order.
+TEST_F(Lifecycle, FreeingBehavioursKeepsEveryStepListInOrder) {
+  struct Counts : Behaviour {
+    std::shared_ptr<StepLog> log;
+    std::string label;
+    void OnFrame() override { log->push_back(label + " frame"); }
+  };
+  auto addFrameOnly = [&](const std::string& label) {
+    auto* c = engine.CreateObject(label)->AddComponent<Counts>();
+    c->log = log;
+    c->label = label;
+    return c;
+  };
+  Counts* a = addFrameOnly("a");
+  Probe* b = AddProbe("b");
+  Counts* c = addFrameOnly("c");
+  Probe* d = AddProbe("d");
+  addFrameOnly("e");
+  RunFrames(engine, 1);
+  engine.Destroy(a->Object());
+  engine.Destroy(b->Object());
+  RunFrames(engine, 1);
+  engine.Destroy(c->Object());
+  RunFrames(engine, 1);
+  log->clear();
+  RunFrames(engine, 1);
+  EXPECT_THAT(*log, ElementsAre("4 d physics", "4 d frame", "e frame", "4 d after"));
+  engine.Destroy(d->Object());
+  RunFrames(engine, 2);
+  log->clear();
+  RunFrames(engine, 1);
+  EXPECT_THAT(*log, ElementsAre("e frame"));
+}
+
+TEST_F(Lifecycle, StepsOverriddenOutOfSightAreStillCalled) {
+  class Hidden : public Behaviour {
+   public:
+    std::shared_ptr<StepLog> log;
+
+   private:
+    void OnPhysicsStep() override { log->push_back("physics"); }
+    void OnFrame() override { log->push_back("frame"); }
+    void OnAfterFrame() override { log->push_back("after"); }
+  };
+  engine.CreateObject("hidden")->AddComponent<Hidden>()->log = log;
+  RunFrames(engine, 2);  // the first physics step falls due in the second frame
+  EXPECT_THAT(*log, ElementsAre("frame", "after", "physics", "frame", "after"));
+}
+
 }  // namespace
 }  // namespace bc::test

@@ -11,14 +11,18 @@ namespace bc {
 
 namespace {
 
+/// The object's started, enabled behaviours whose class has the notice `hook`; only behaviours
+/// have hooks.
 template <class F>
-void ForEachListener(SceneObject* object, F&& deliver) {
+void ForEachListener(SceneObject* object, std::uint16_t hook, F&& deliver) {
   if (!object) return;
   const auto& components = object->Components();
   // Handlers may add components; walk by index.
-  for (std::size_t i = 0; i < components.size(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->HasStarted() && b->IsActiveAndEnabled())
-      deliver(*b);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (!components[i]->HasHook(hook)) continue;
+    auto* b = static_cast<Behaviour*>(components[i].get());
+    if (b->HasStarted() && b->IsActiveAndEnabled()) deliver(*b);
+  }
 }
 
 /// Marked for removal itself or through an ancestor.
@@ -30,8 +34,17 @@ bool LeavingScene(const SceneObject* object) {
 
 enum class TriggerNotice { enter, stay, exit };
 
+std::uint16_t HookOf(TriggerNotice notice) {
+  switch (notice) {
+    case TriggerNotice::enter: return HookBits::triggerEnter;
+    case TriggerNotice::stay: return HookBits::triggerStay;
+    case TriggerNotice::exit: return HookBits::triggerExit;
+  }
+  return 0;
+}
+
 void DeliverTrigger(TriggerNotice notice, Collider& own, Collider& other) {
-  ForEachListener(own.Object(), [&](Behaviour& b) {
+  ForEachListener(own.Object(), HookOf(notice), [&](Behaviour& b) {
     switch (notice) {
       case TriggerNotice::enter: b.OnTriggerEnter(other); break;
       case TriggerNotice::stay: b.OnTriggerStay(other); break;
@@ -47,9 +60,9 @@ void DeliverTriggerBoth(TriggerNotice notice, const ContactPair& p) {
 
 void DeliverCollisionStart(const ContactPair& p) {
   Collision seenByA{p.b->Object(), p.b, p.a, p.point, p.normal};
-  ForEachListener(p.a->Object(), [&](Behaviour& b) { b.OnCollisionStart(seenByA); });
+  ForEachListener(p.a->Object(), HookBits::collisionStart, [&](Behaviour& b) { b.OnCollisionStart(seenByA); });
   Collision seenByB{p.a->Object(), p.a, p.b, p.point, -p.normal};
-  ForEachListener(p.b->Object(), [&](Behaviour& b) { b.OnCollisionStart(seenByB); });
+  ForEachListener(p.b->Object(), HookBits::collisionStart, [&](Behaviour& b) { b.OnCollisionStart(seenByB); });
 }
 
 }  // namespace
