@@ -64,13 +64,7 @@ void ZombieSpawner::OnFrame() {
   StartSpawningIfReleased();
 }
 
-void ZombieSpawner::TakeZombieCensus() {
-  zombieScript.clear();
-  GetEngine().VisitClass<Zombies>(false, [&](Zombies& z) {
-    zombieScript.emplace_back(&z);
-    return true;
-  });
-}
+void ZombieSpawner::TakeZombieCensus() { zombieCensus_.Take(GetEngine(), zombieScript); }
 
 // The last wave is closed without asking the board; a wave beyond the last is never closed.
 void ZombieSpawner::CloseWaveIfBeaten() {

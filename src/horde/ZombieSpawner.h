@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Census.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
@@ -61,6 +62,7 @@ class ZombieSpawner : public Behaviour {
   Routine RandomSpawn();
 
   void TakeZombieCensus();
+  Census<Zombies> zombieCensus_;  // fills zombieScript
   void CloseWaveIfBeaten();
   void StartSpawningIfReleased();
   bool BoardIsIdle() const;

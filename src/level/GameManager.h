@@ -5,6 +5,7 @@
 
 #include "horde/LevelProgress.h"
 #include "platform/Behaviour.h"
+#include "platform/Census.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
@@ -139,6 +140,7 @@ class GameManager : public Behaviour, public LevelProgress {
   void ExpectWaveOfThisLevel(std::int32_t wave, const char* what) const;
   // Per-frame steps, in order.
   void TakeZombieCensus();
+  Census<Zombies> zombieCensus_;  // fills zombieScript
   void RunCountdown(float dt);
   void HideHandWhilePressed();
   void DecideOutcome();

@@ -86,13 +86,7 @@ void GameManager::OnFrame() {
   ShowKillFeedback(dt);
 }
 
-void GameManager::TakeZombieCensus() {
-  zombieScript.clear();
-  GetEngine().VisitClass<Zombies>(false, [&](Zombies& z) {
-    zombieScript.emplace_back(&z);
-    return true;
-  });
-}
+void GameManager::TakeZombieCensus() { zombieCensus_.Take(GetEngine(), zombieScript); }
 
 void GameManager::RunCountdown(float dt) {
   if (!CountdownStart) return;

@@ -196,6 +196,7 @@ void Engine::AttachComponent(SceneObject& object, std::unique_ptr<Component> own
   if (classLists_.size() <= typeIndex) classLists_.resize(typeIndex + 1);
   c->classListIndex_ = classLists_[typeIndex].size();
   classLists_[typeIndex].push_back(c);
+  ClassChanged(typeIndex);
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->order_ = b->ExecutionOrder();
     for (std::size_t list = 0; list < kStepLists; ++list) {
@@ -211,6 +212,11 @@ void Engine::AttachComponent(SceneObject& object, std::unique_ptr<Component> own
   if (instantiating_ == 0 && object.activeInHierarchy_) {
     Activate(*c);
   }
+}
+
+void Engine::ClassChanged(std::size_t type) {
+  if (classVersions_.size() <= type) classVersions_.resize(type + 1, 0);
+  ++classVersions_[type];
 }
 
 void Engine::Activate(Component& c) {
@@ -246,6 +252,8 @@ void Engine::ObjectActiveChanged(SceneObject& object, bool shown) {
     if (o.activeInHierarchy_ != before) changed.push_back(&o);
     return true;
   });
+  for (const SceneObject* o : changed)
+    for (const auto& c : o->components_) ClassChanged(c->typeIndex_);
   if (shown)
     for (EngineObserver* obs : observers_) obs->OnActiveChanged(*this, object, object.activeSelf_);
   if (changed.empty() || instantiating_ > 0) return;
@@ -446,6 +454,7 @@ void Engine::RemoveNow(SceneObject& root, bool notify) {
 void Engine::FreeObject(SceneObject& object) {
   for (const auto& c : object.components_) {
     classLists_[c->typeIndex_][c->classListIndex_] = nullptr;
+    ClassChanged(c->typeIndex_);
     if (auto* b = dynamic_cast<Behaviour*>(c.get()))
       for (std::size_t list = 0; list < kStepLists; ++list)
         if (c->HasHook(kStepHooks[list])) steppers_[list][b->order_][b->stepIndex_[list]] = nullptr;

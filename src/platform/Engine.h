@@ -134,6 +134,10 @@ class Engine {
   void VisitClass(bool includeInactive, F&& visit) const {
     VisitType(TypeIndexOf<T>(), includeInactive, [&](Component& c) { return visit(static_cast<T&>(c)); });
   }
+  /// A number that moves on whenever the live components of a class on active objects may have
+  /// changed: one attached or freed, or an object carrying one shown, hidden or moved under
+  /// another. While it stands, a list of them taken before is still exact (see Census).
+  std::uint64_t ClassVersion(std::size_t type) const { return type < classVersions_.size() ? classVersions_[type] : 0; }
   /// Calls visit(Component&) for every live component of the class with this type index.
   template <class F>
   void VisitType(std::size_t type, bool includeInactive, F&& visit) const {
@@ -327,6 +331,8 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   long long objectsCreated_ = 0;
   std::vector<std::vector<Component*>> classLists_;
+  std::vector<std::uint64_t> classVersions_;  // by type index; see ClassVersion
+  void ClassChanged(std::size_t type);
   // Per step: by execution order, then creation order.
   std::array<std::map<int, std::vector<Behaviour*>>, kStepLists> steppers_;
   std::vector<Ref<Behaviour>> notStarted_;

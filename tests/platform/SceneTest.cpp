@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport.h"
+#include "platform/Census.h"
 
 namespace bc::test {
 namespace {
@@ -232,6 +235,47 @@ TEST_F(Scene, TagIdsAreEqualExactlyWhenTagsAre) {
   b->SetTag("zombies");
   EXPECT_NE(a->TagId(), b->TagId());
   EXPECT_EQ(a->TagId(), SceneObject::TagIdOf("zombie"));
+}
+
+// A census kept from frame to frame must always say what a fresh search says, whatever changed
+// the scene in between; each step below changes it one way, and the census is checked after it.
+TEST_F(Scene, ACensusTakenAgainAfterEveryChangeMatchesAFreshSearch) {
+  SceneObject* hideout = engine.CreateObject("hideout");
+  Marker* a = Add("a", 1);
+  Marker* b = Add("b", 2);
+  Marker* c = Add("c", 3, hideout);
+  Census<Marker> census;
+  std::vector<Ref<Marker>> taken;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"a new marker", [&] { Add("d", 4); }},
+      {"a marker's object hidden", [&] { b->Object()->SetActive(false); }},
+      {"shown again", [&] { b->Object()->SetActive(true); }},
+      {"its parent hidden", [&] { hideout->SetActive(false); }},
+      {"moved out from under it", [&] { c->Object()->SetParent(nullptr, true); }},
+      {"moved under it", [&] { a->Object()->SetParent(hideout, true); }},
+      {"removed at the frame's end", [&] {
+         engine.Destroy(b->Object());
+         RunFrames(engine, 1);
+       }},
+      {"another class added", [&] { engine.CreateObject("o")->AddComponent<Other>(); }},
+      {"the list written over", [&] { taken.clear(); }},
+      {"a marker added while the list was cleared", [&] {
+         taken.clear();
+         Add("e", 5);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    census.Take(engine, taken);
+    std::vector<Marker*> seen;
+    for (const Ref<Marker>& m : taken) seen.push_back(m.Get());
+    EXPECT_EQ(seen, engine.FindAll<Marker>()) << "after " << step.what;
+  }
 }
 
 }  // namespace
