@@ -197,6 +197,7 @@ void BulletScene::AddCollider(Collider& collider) {
   ObjectEntry& entry = EntryFor(owner);
   if (std::find(entry.colliders.begin(), entry.colliders.end(), &collider) != entry.colliders.end()) return;
   entry.colliders.push_back(&collider);
+  registered_.insert(&collider);
   std::sort(entry.colliders.begin(), entry.colliders.end(),
             [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
   WarnOfUnknownLayer(collider);
@@ -213,6 +214,7 @@ void BulletScene::RemoveCollider(Collider& collider) {
   ObjectEntry* entry = FindEntry(collider.Object());
   if (!entry) return;
   std::erase(entry->colliders, &collider);
+  registered_.erase(&collider);
   if (entry->colliders.empty() && !entry->body) {
     TearDown(*entry);
     EraseEntry(*entry->owner);
@@ -248,19 +250,21 @@ void BulletScene::RemoveBody(RigidBody& body) {
 bool BulletScene::DropObject(SceneObject& object) {
   ObjectEntry* entry = FindEntry(&object);
   if (!entry) return false;
+  for (const Collider* c : entry->colliders) registered_.erase(c);
   TearDown(*entry);
   EraseEntry(object);
   return true;
 }
 
 void BulletScene::FieldsChanged(const SceneObject& owner) {
-  if (ObjectEntry* entry = FindEntry(&owner)) entry->fieldsWritten = true;
+  ObjectEntry* entry = FindEntry(&owner);
+  if (!entry) return;
+  entry->fieldsWritten = true;
+  for (auto& proxy : entry->proxies) proxy->compareCenter = true;
+  MarkForLook(*entry);
 }
 
-bool BulletScene::IsRegistered(const Collider& collider) const {
-  const ObjectEntry* entry = FindEntry(collider.Object());
-  return entry && std::find(entry->colliders.begin(), entry->colliders.end(), &collider) != entry->colliders.end();
-}
+bool BulletScene::IsRegistered(const Collider& collider) const { return registered_.contains(&collider); }
 
 void BulletScene::ApplySettings() {
   world_->setGravity(ToBt(settings_.Gravity()));
@@ -279,6 +283,7 @@ BulletScene::ObjectEntry& BulletScene::EntryFor(SceneObject& owner) {
     entry->slot = entries_.size();
     it->second = entry.get();
     entries_.push_back(std::move(entry));
+    mayHaveWork_.push_back(1);
   }
   return *it->second;
 }
@@ -286,6 +291,7 @@ BulletScene::ObjectEntry& BulletScene::EntryFor(SceneObject& owner) {
 void BulletScene::EraseEntry(const SceneObject& owner) {
   auto it = entryOf_.find(&owner);
   if (it == entryOf_.end()) return;
+  mayHaveWork_[it->second->slot] = 0;
   entries_[it->second->slot].reset();
   ++emptySlots_;
   entryOf_.erase(it);
@@ -293,7 +299,13 @@ void BulletScene::EraseEntry(const SceneObject& owner) {
 
 void BulletScene::CompactEntries() {
   if (emptySlots_ == 0) return;
-  CloseHoles(entries_, [](const std::unique_ptr<ObjectEntry>& e, std::size_t i) { e->slot = i; });
+  // An entry only ever moves forward, onto a hole or a slot already left: its flag goes with it
+  // before any later entry's is read.
+  CloseHoles(entries_, [this](const std::unique_ptr<ObjectEntry>& e, std::size_t i) {
+    mayHaveWork_[i] = mayHaveWork_[e->slot];
+    e->slot = i;
+  });
+  mayHaveWork_.resize(entries_.size());
   emptySlots_ = 0;
 }
 
@@ -328,6 +340,7 @@ int BulletScene::MaskFor(int layer, bool still) const {
 }
 
 void BulletScene::TearDown(ObjectEntry& entry) {
+  MarkForLook(entry);
   if (BodyProxy* body = entry.bodyProxy.get()) {
     if (body->inWorld) {
       LibraryTime::Scope inBullet(LibraryTime::bullet);
@@ -356,7 +369,6 @@ std::unique_ptr<BulletScene::ColliderProxy> BulletScene::BuildProxy(Collider& co
   proxy->builtShape = static_cast<int>(collider.Shape());
   proxy->builtSize = collider.Size();
   proxy->builtCenter = collider.Center();
-  proxy->builtScale = scale;
   proxy->builtRadius = collider.Radius();
   proxy->builtHeight = collider.Height();
   proxy->builtTrigger = collider.IsTrigger();
@@ -372,6 +384,7 @@ void BulletScene::Rebuild(SceneObject& owner, ObjectEntry& entry) {
   }
   TearDown(entry);
   const Vec3 scale = owner.GetTransform().LossyScale();
+  entry.builtScale = scale;
   for (Collider* c : entry.colliders) entry.proxies.push_back(BuildProxy(*c, owner, scale));
   if (entry.body) BuildBody(owner, entry, scale, velocity, spin);
   const bool onDynamicBody = entry.bodyProxy && !entry.bodyProxy->builtKinematic;
@@ -410,6 +423,7 @@ void BulletScene::BuildBody(SceneObject& owner, ObjectEntry& entry, const Vec3& 
   proxy->build = ++builds_;
   proxy->owner = &owner;
   proxy->isBody = true;
+  proxy->entry = &entry;
   proxy->body = &body;
   proxy->compound = std::make_unique<btCompoundShape>(false);
   int layer = 0;
@@ -466,10 +480,10 @@ bool BulletScene::NeedsRebuild(ObjectEntry& entry) const {
     if (FieldsDiffer(entry)) return true;
   }
   if (entry.proxies.empty()) return false;
-  const Transform& t = entry.proxies.front()->owner->GetTransform();
+  const Transform& t = entry.owner->GetTransform();  // every proxy was built on the entry's owner
   if (t.WorldVersion() == entry.scaleSeenVersion) return false;
   entry.scaleSeenVersion = t.WorldVersion();
-  return t.LossyScale() != entry.proxies.front()->builtScale;
+  return t.LossyScale() != entry.builtScale;
 }
 
 bool BulletScene::FieldsDiffer(const ObjectEntry& entry) const {
@@ -490,10 +504,17 @@ bool BulletScene::FieldsDiffer(const ObjectEntry& entry) const {
 bool BulletScene::PlaceProxy(ColliderProxy& proxy) {
   const Transform& t = proxy.owner->GetTransform();
   const std::uint64_t version = t.WorldVersion();
-  if (version == proxy.placedVersion && proxy.collider->Center() == proxy.placedCenter) return false;
+  // The centre changes only by a field write, which sets compareCenter: without one, an unmoved
+  // proxy has nothing to place and its collider need not be read.
+  if (version == proxy.placedVersion && !proxy.compareCenter) return false;
+  const Vec3 center = proxy.collider->Center();
+  if (version == proxy.placedVersion && center == proxy.placedCenter) {
+    proxy.compareCenter = false;
+    return false;
+  }
   proxy.placedVersion = version;
-  proxy.placedCenter = proxy.collider->Center();
-  const Vec3 position = t.TransformPoint(proxy.collider->Center());
+  proxy.placedCenter = center;
+  const Vec3 position = t.TransformPoint(center);
   const Quat rotation = t.Rotation();
   if (proxy.object->getBroadphaseHandle() && position == proxy.placedPosition && rotation == proxy.placedRotation)
     return false;
@@ -538,8 +559,7 @@ void BulletScene::SyncEntry(ObjectEntry& entry) {
   if (NeedsRebuild(entry)) {
     for (const auto& proxy : entry.proxies)
       if (proxy->collider->Layer() != proxy->builtLayer) WarnOfUnknownLayer(*proxy->collider);
-    SceneObject* owner = entry.bodyProxy ? entry.bodyProxy->owner : entry.proxies.front()->owner;
-    Rebuild(*owner, entry);
+    Rebuild(*entry.owner, entry);
   }
   // A body kept out of the world (a resting bone) has nothing to place: it is built anew, and
   // placed then, when a collider of its comes on.
@@ -548,9 +568,21 @@ void BulletScene::SyncEntry(ObjectEntry& entry) {
     if (proxy->object) PlaceProxy(*proxy);
 }
 
+// Nothing to place, nothing written: what SyncEntry would do with it is nothing at all.
+bool BulletScene::HasNothingToDo(const ObjectEntry& entry) {
+  return !entry.fieldsWritten && entry.proxies.empty() && !(entry.bodyProxy && entry.bodyProxy->inWorld);
+}
+
+void BulletScene::MarkForLook(const ObjectEntry& entry) { mayHaveWork_[entry.slot] = 1; }
+
 void BulletScene::Sync() {
   CompactEntries();
-  for (auto& entry : entries_) SyncEntry(*entry);
+  for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+    if (!mayHaveWork_[slot]) continue;  // would do nothing: the rest keep registration order
+    ObjectEntry& entry = *entries_[slot];
+    SyncEntry(entry);
+    mayHaveWork_[slot] = !HasNothingToDo(entry);
+  }
 }
 
 void BulletScene::Simulate(float dt) {
@@ -566,7 +598,7 @@ void BulletScene::Simulate(float dt) {
     body->writtenPosition = t.Position();
     body->writtenRotation = t.Rotation();
     // Colliders of the body's object that are not part of it (triggers) follow it now.
-    for (auto& proxy : FindEntry(body->owner)->proxies)
+    for (auto& proxy : body->entry->proxies)
       if (proxy->object && PlaceProxy(*proxy)) movedTriggers = true;
   }
   if (movedTriggers) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Math.h"
@@ -100,6 +101,7 @@ class BulletScene {
     std::vector<TriggerTouch> touches;
   };
   struct BodyProxy;
+  struct ObjectEntry;
   /// A collider's Bullet side: its own object, or a child of its body's compound shape.
   struct ColliderProxy : ProxyTag {
     Collider* collider = nullptr;
@@ -110,7 +112,7 @@ class BulletScene {
     bool onDynamicBodyObject = false;  // moves with a dynamic body: synced again after the step
     // What the proxy was built from, to notice designer changes.
     int builtShape = 0;
-    Vec3 builtSize{0.0f}, builtCenter{0.0f}, builtScale{1.0f};
+    Vec3 builtSize{0.0f}, builtCenter{0.0f};
     float builtRadius = 0.0f, builtHeight = 0.0f;
     bool builtTrigger = false;
     std::string builtLayer;
@@ -118,9 +120,13 @@ class BulletScene {
     Quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 placedCenter{0.0f};
     std::uint64_t placedVersion = kNeverPlaced;  // the owner's WorldVersion when placed
+    // False only while the centre is known to equal placedCenter: set by every field write,
+    // cleared when a placement of the unmoved proxy finds the centre the same.
+    bool compareCenter = true;
     std::vector<TouchMemo> touchMemos;           // a trigger's: one per object it overlapped at the last look
   };
   struct BodyProxy : ProxyTag {
+    ObjectEntry* entry = nullptr;  // the one it belongs to
     RigidBody* body = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
@@ -141,6 +147,7 @@ class BulletScene {
     std::vector<std::unique_ptr<ColliderProxy>> proxies;
     std::unique_ptr<BodyProxy> bodyProxy;
     bool fieldsWritten = false;  // since the last rebuild or look
+    Vec3 builtScale{1.0f};       // the owner's scale when its proxies were built
     std::uint64_t scaleSeenVersion = kNeverPlaced;  // the owner's WorldVersion when its scale was last compared
   };
 
@@ -151,6 +158,8 @@ class BulletScene {
   void AddOwnObject(ColliderProxy& proxy);
   static bool Related(const SceneObject* a, const SceneObject* b);
   friend class SceneOverlapFilter;
+  static bool HasNothingToDo(const ObjectEntry& entry);
+  void MarkForLook(const ObjectEntry& entry);
   bool NeedsRebuild(ObjectEntry& entry) const;
   bool FieldsDiffer(const ObjectEntry& entry) const;
   void SyncEntry(ObjectEntry& entry);
@@ -184,7 +193,11 @@ class BulletScene {
   // Walked in the order objects first registered here, never by address: the order in which
   // Bullet hears of moves shapes its broadphase tree, its pairs and so the simulation.
   std::vector<std::unique_ptr<ObjectEntry>> entries_;  // emptied slots wait for CompactEntries
+  // One per slot of entries_, walked instead of them: 0 for an entry that had nothing to do at
+  // its last look and has not been touched since (a living zombie's bones), which the walk skips.
+  std::vector<std::uint8_t> mayHaveWork_;
   std::unordered_map<const SceneObject*, ObjectEntry*> entryOf_;  // for finding only, never walked
+  std::unordered_set<const Collider*> registered_;  // every collider in an entry's list, asked per contact
   std::size_t emptySlots_ = 0;
   std::map<std::uint64_t, ColliderProxy*> triggers_;  // by collider creation order
   std::vector<TouchMemo> memoScratch_;                // the memos being made, swapped with a trigger's

@@ -110,6 +110,13 @@ const LateEdit kLateEdits[] = {
        radius.f = 2.0f;
        SetByName(*b.GetComponent<Collider>(), "Collider", "radius", radius);
      }},
+    // A centre moved while the object stands still: nothing but the write tells of it.
+    {"CenterByCode", false, [](SceneObject& b) { b.GetComponent<Collider>()->SetCenter(Vec3(1.5f, 0.0f, 0.0f)); }},
+    {"CenterByName", false, [](SceneObject& b) {
+       FieldValue v;
+       v.v = Vec3(1.5f, 0.0f, 0.0f);
+       SetByName(*b.GetComponent<Collider>(), "Collider", "center", v);
+     }},
     {"ParentScale", false, [](SceneObject& b) { b.GetTransform().Parent()->GetTransform().SetLocalScale(Vec3(4.0f, 1.0f, 1.0f)); }},
     {"BodyMassByName", true, [](SceneObject& b) {
        // A body's fields rebuild it with its colliders: the edit before it must still arrive.
@@ -128,6 +135,7 @@ TEST_P(LateEditTest, ReachesTheNextQuery) {
   box->SetParent(holder, false);
   if (GetParam().kinematicBody) Body(box, true);
   ASSERT_TRUE(world->OverlapSphere(Vec3(1.9f, 0.0f, 0.0f), 0.05f).empty()) << "built at its first size";
+  RunSteps(2);  // looked at again while it stands still
   GetParam().edit(*box);
   EXPECT_EQ(world->OverlapSphere(Vec3(1.9f, 0.0f, 0.0f), 0.05f).size(), 1u);
   EXPECT_TRUE(world->OverlapSphere(Vec3(2.1f, 0.0f, 0.0f), 0.05f).empty());
