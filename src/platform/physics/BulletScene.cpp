@@ -387,10 +387,8 @@ void BulletScene::Rebuild(SceneObject& owner, ObjectEntry& entry) {
   entry.builtScale = scale;
   for (Collider* c : entry.colliders) entry.proxies.push_back(BuildProxy(*c, owner, scale));
   if (entry.body) BuildBody(owner, entry, scale, velocity, spin);
-  const bool onDynamicBody = entry.bodyProxy && !entry.bodyProxy->builtKinematic;
   for (auto& proxy : entry.proxies) {
     if (proxy->body) continue;
-    proxy->onDynamicBodyObject = onDynamicBody;
     AddOwnObject(*proxy);
     if (proxy->builtTrigger) triggers_[proxy->collider->Serial()] = proxy.get();
   }

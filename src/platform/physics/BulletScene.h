@@ -109,7 +109,6 @@ class BulletScene {
     std::unique_ptr<btCollisionObject> object;  // static or ghost; empty inside a body
     BodyProxy* body = nullptr;
     int childIndex = -1;
-    bool onDynamicBodyObject = false;  // moves with a dynamic body: synced again after the step
     // What the proxy was built from, to notice designer changes.
     int builtShape = 0;
     Vec3 builtSize{0.0f}, builtCenter{0.0f};
