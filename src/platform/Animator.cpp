@@ -1,5 +1,6 @@
 #include "platform/Animator.h"
 
+#include "platform/AnimatorGraphs.h"
 #include "platform/Engine.h"
 
 namespace bc {
@@ -28,12 +29,17 @@ void Animator::Rebuild() { Build(); }
 
 void Animator::Build() const {
   built_ = true;
-  std::vector<std::string> problems;
-  graph_ = AnimatorGraph::Compile(Source(), problems);
-  // Level files are checked at load; these come only from graphs built by code.
-  for (const std::string& p : problems) Warn(p, "warning: Animator on " + Object()->Path() + ": " + p);
-  values_.assign(graph_.Parameters().size(), 0);
-  Enter(graph_.DefaultState());
+  compiled_ = AnimatorGraphs::Of(GetEngine()).Compiled(Source());
+  // Level files are checked at load; these come only from graphs built by code. Each animator
+  // gives them under its own path, whichever compiled the graph.
+  for (const std::string& p : compiled_->problems) Warn(p, "warning: Animator on " + Object()->Path() + ": " + p);
+  values_.assign(compiled_->graph.Parameters().size(), 0);
+  Enter(compiled_->graph.DefaultState());
+}
+
+const AnimatorGraph& Animator::Graph() const {
+  EnsureBuilt();
+  return compiled_->graph;
 }
 
 void Animator::OnAfterFrame() {
@@ -41,9 +47,10 @@ void Animator::OnAfterFrame() {
   stateTime_ += GetEngine().DeltaTime();
   // Transitions from any state are tested first, then those of the current state, each in file
   // order; at most one fires per frame.
-  for (const AnimatorTransition& t : graph_.Transitions())
+  const std::vector<AnimatorTransition>& compiledTransitions = compiled_->graph.Transitions();
+  for (const AnimatorTransition& t : compiledTransitions)
     if (t.from == AnimatorTransition::kAnyState && Fire(t)) return;
-  for (const AnimatorTransition& t : graph_.Transitions())
+  for (const AnimatorTransition& t : compiledTransitions)
     if (t.from == current_ && Fire(t)) return;
 }
 
@@ -78,8 +85,7 @@ void Animator::Enter(int state) const {
 }
 
 bool Animator::Play(std::string_view stateName) {
-  EnsureBuilt();
-  const int state = graph_.FindState(stateName);
+  const int state = Graph().FindState(stateName);
   if (state < 0) {
     Warn("state:" + std::string(stateName),
          "warning: Animator on " + Object()->Path() + ": Play: no state \"" + std::string(stateName) + "\"");
@@ -90,32 +96,31 @@ bool Animator::Play(std::string_view stateName) {
 }
 
 const std::string& Animator::CurrentState() const {
-  EnsureBuilt();
+  const AnimatorGraph& graph = Graph();  // builds first if need be, which sets current_
   static const std::string none;
-  return current_ < 0 ? none : graph_.States()[static_cast<std::size_t>(current_)];
+  return current_ < 0 ? none : graph.States()[static_cast<std::size_t>(current_)];
 }
 
 // ---- Parameters --------------------------------------------------------------------------
 
 bool Animator::HasParameter(std::string_view name) const {
-  EnsureBuilt();
-  return graph_.FindParameter(name) >= 0;
+  return Graph().FindParameter(name) >= 0;
 }
 
 int Animator::Lookup(std::string_view name, AnimatorParameterKind kind, const char* call) const {
-  EnsureBuilt();
+  const AnimatorGraph& graph = Graph();
   static constexpr const char* kKinds[] = {"trigger", "integer", "bool"};
   static constexpr const char* kArticles[] = {"a ", "an ", "a "};
   const auto k = static_cast<std::size_t>(kind);
   // The text (with the object's path) is made only when something is wrong: triggers are set
   // by every zombie every frame.
   auto where = [&] { return "warning: Animator on " + Object()->Path() + ": " + call + ": "; };
-  const int p = graph_.FindParameter(name);
+  const int p = graph.FindParameter(name);
   if (p < 0) {
     Warn("param:" + std::string(name), where() + "no " + kKinds[k] + " parameter \"" + std::string(name) + "\"; ignored");
     return -1;
   }
-  const auto actual = static_cast<std::size_t>(graph_.Parameters()[static_cast<std::size_t>(p)].kind);
+  const auto actual = static_cast<std::size_t>(graph.Parameters()[static_cast<std::size_t>(p)].kind);
   if (actual != k) {
     Warn("kind:" + std::string(name), where() + "\"" + std::string(name) + "\" is " + kArticles[actual] +
                                           kKinds[actual] + ", not " + kArticles[k] + kKinds[k] + "; ignored");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include "platform/Registry.h"
 
 namespace bc {
+
+struct CompiledAnimatorGraph;
 
 /// Drives an object's animation: a current state in a graph of named states, moved along by
 /// transitions whose conditions test trigger, integer and bool parameters that code sets by name.
@@ -40,6 +43,9 @@ class Animator : public Behaviour {
   /// cleared. Code that builds an animator by hand calls it after filling the fields; otherwise
   /// the graph is compiled at the first use or creation, whichever comes first.
   void Rebuild();
+  /// The compiled graph, shared with every animator of this engine whose fields were the same
+  /// when it was built.
+  const AnimatorGraph& Graph() const;
 
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
@@ -78,7 +84,7 @@ class Animator : public Behaviour {
   void Enter(int state) const;
 
   mutable bool built_ = false;
-  mutable AnimatorGraph graph_;
+  mutable std::shared_ptr<const CompiledAnimatorGraph> compiled_;  // shared: read, never written
   mutable std::vector<std::int32_t> values_;  // per parameter; triggers and bools hold 0 or 1
   mutable int current_ = -1;
   mutable double stateTime_ = 0.0;

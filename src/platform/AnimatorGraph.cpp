@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <functional>
 
 namespace bc {
 
@@ -51,7 +52,26 @@ const char* KindName(AnimatorParameterKind kind) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+void HashInto(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+
+// The count goes in too: ["a", "b"] then [] must not hash as ["a"] then ["b"].
+void HashInto(std::size_t& seed, const std::vector<std::string>& names) {
+  HashInto(seed, names.size());
+  for (const std::string& name : names) HashInto(seed, std::hash<std::string>{}(name));
+}
+
 }  // namespace
+
+std::size_t AnimatorGraphSourceHash::operator()(const AnimatorGraphSource& source) const {
+  std::size_t seed = 0;
+  HashInto(seed, source.states);
+  HashInto(seed, std::hash<std::string>{}(source.defaultState));
+  HashInto(seed, source.triggers);
+  HashInto(seed, source.integers);
+  HashInto(seed, source.bools);
+  HashInto(seed, source.transitions);
+  return seed;
+}
 
 AnimatorGraph AnimatorGraph::Compile(const AnimatorGraphSource& source, std::vector<std::string>& problems) {
   AnimatorGraph graph;

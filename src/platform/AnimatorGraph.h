@@ -33,6 +33,13 @@ struct AnimatorGraphSource {
   std::vector<std::string> integers;
   std::vector<std::string> bools;
   std::vector<std::string> transitions;
+
+  bool operator==(const AnimatorGraphSource&) const = default;
+};
+
+/// Hashes every field of a source, so that animators' definitions can key a table of graphs.
+struct AnimatorGraphSourceHash {
+  std::size_t operator()(const AnimatorGraphSource& source) const;
 };
 
 class AnimatorGraph {

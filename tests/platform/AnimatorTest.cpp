@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/Animator.h"
@@ -12,10 +14,7 @@ namespace bc::test {
 namespace {
 
 /// A zombie-like graph: walk on a trigger, attack clips by an integer, a death from any state.
-constexpr const char* kHero = R"({
-  "objects": [
-    { "name": "Hero", "children": [
-      { "name": "Body", "components": [ { "type": "Animator",
+constexpr const char* kHeroAnimator = R"({ "type": "Animator",
         "states": ["Idle", "Walk", "Attack", "Dead"],
         "triggers": ["walk"], "integers": ["attack"], "bools": ["dead"],
         "transitions": [
@@ -23,9 +22,18 @@ constexpr const char* kHero = R"({
           "Walk -> Attack when attack > 0",
           "Attack -> Walk when attack == 0",
           "Any -> Dead when dead"
-        ] } ] } ] }
-  ]
-})";
+        ] })";
+
+/// A level of heroes by these names, each with a child "Body" that carries the hero's animator.
+std::string HeroesLevel(std::initializer_list<const char*> names) {
+  std::string objects;
+  for (const char* name : names)
+    objects += std::string(objects.empty() ? "" : ", ") + R"({ "name": ")" + name +
+               R"(", "children": [ { "name": "Body", "components": [ )" + kHeroAnimator + " ] } ] }";
+  return R"({ "objects": [ )" + objects + " ] }";
+}
+
+const std::string kHero = HeroesLevel({"Hero"});
 
 class AnimatorFixture : public ::testing::Test {
  protected:
@@ -35,6 +43,7 @@ class AnimatorFixture : public ::testing::Test {
     scene = std::move(next);
     RunFrames(engine, 1);  // first frames
   }
+  void Load(const std::string& text) { Load(text.c_str()); }
   Animator& Anim(const char* path = "Hero/Body") {
     SceneObject* o = engine.FindObject(path);
     EXPECT_NE(o, nullptr) << path;
@@ -282,6 +291,69 @@ TEST_F(AnimatorFixture, FindActiveInSkipsDisabledAnimatorsAndHiddenObjects) {
   EXPECT_EQ(found->Object()->Path(), "/Hand/Arm/Fingers");
   found->SetEnabled(false);
   EXPECT_EQ(Animator::FindActiveIn(*engine.FindObject("Hand")), nullptr);
+}
+
+// ---- Animators of one definition: one graph, values of their own ---------------------------
+
+struct TwinCase {
+  const char* name;
+  std::function<void(Animator&)> tell;  ///< what the hero alone is told
+  const char* heroState;               ///< where that takes the hero within a frame
+};
+
+class AnimatorTwins : public AnimatorFixture, public ::testing::WithParamInterface<TwinCase> {};
+
+TEST_P(AnimatorTwins, WhatOneIsToldLeavesTheOtherAlone) {
+  Load(HeroesLevel({"Hero", "Twin"}));
+  Animator& hero = Anim("Hero/Body");
+  Animator& twin = Anim("Twin/Body");
+  ASSERT_EQ(&hero.Graph(), &twin.Graph());
+  const double twinTime = twin.StateTime();
+  GetParam().tell(hero);
+  RunFrames(engine, 1);
+  EXPECT_EQ(hero.CurrentState(), GetParam().heroState);
+  EXPECT_EQ(twin.CurrentState(), "Idle");
+  EXPECT_NEAR(twin.StateTime(), twinTime + kFrame60, 1e-9);
+  EXPECT_FALSE(twin.GetTrigger("walk"));
+  EXPECT_EQ(twin.GetInteger("attack"), 0);
+  EXPECT_FALSE(twin.GetBool("dead"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, AnimatorTwins,
+    ::testing::Values(TwinCase{"Trigger", [](Animator& a) { a.SetTrigger("walk"); }, "Walk"},
+                      TwinCase{"Bool", [](Animator& a) { a.SetBool("dead", true); }, "Dead"},
+                      TwinCase{"Integer", [](Animator& a) { a.Play("Walk"); a.SetInteger("attack", 2); }, "Attack"},
+                      TwinCase{"Play", [](Animator& a) { a.Play("Dead"); }, "Dead"}),
+    [](const ::testing::TestParamInfo<TwinCase>& param) { return std::string(param.param.name); });
+
+TEST_F(AnimatorFixture, ARebuildAfterEditingOneAnimatorChangesThatOneOnly) {
+  Load(HeroesLevel({"Hero", "Twin"}));
+  Animator& hero = Anim("Hero/Body");
+  Animator& twin = Anim("Twin/Body");
+  const std::vector<std::string> loaded = hero.transitions;
+  hero.transitions[0] = "Idle -> Attack when walk";
+  hero.Rebuild();
+  EXPECT_NE(&hero.Graph(), &twin.Graph());
+  hero.SetTrigger("walk");
+  twin.SetTrigger("walk");
+  RunFrames(engine, 1);
+  EXPECT_EQ(hero.CurrentState(), "Attack");
+  EXPECT_EQ(twin.CurrentState(), "Walk");
+  hero.transitions = loaded;  // the twin's definition again: its graph again
+  hero.Rebuild();
+  EXPECT_EQ(&hero.Graph(), &twin.Graph());
+}
+
+TEST_F(AnimatorFixture, EveryAnimatorOfABrokenDefinitionWarnsUnderItsOwnPath) {
+  for (const char* name : {"First", "Second"}) {
+    auto* a = engine.CreateObject(name)->AddComponent<Animator>();
+    a->states = {"Off", "On"};
+    a->transitions = {"Off -> Onn"};
+    a->Rebuild();
+  }
+  EXPECT_EQ(LogLinesContaining("warning: Animator on /First: transitions[0]: \"Off -> Onn\": no state \"Onn\""), 1u);
+  EXPECT_EQ(LogLinesContaining("warning: Animator on /Second: transitions[0]: \"Off -> Onn\": no state \"Onn\""), 1u);
 }
 
 }  // namespace
