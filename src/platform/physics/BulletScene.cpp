@@ -354,7 +354,7 @@ void BulletScene::TearDown(ObjectEntry& entry) {
       LibraryTime::Scope inBullet(LibraryTime::bullet);
       world_->removeCollisionObject(proxy->object.get());
     }
-    if (proxy->builtTrigger) triggers_.erase(proxy->collider->Serial());
+    if (proxy->builtTrigger) RemoveTrigger(proxy->collider->Serial());
   }
   entry.proxies.clear();
 }
@@ -390,7 +390,7 @@ void BulletScene::Rebuild(SceneObject& owner, ObjectEntry& entry) {
   for (auto& proxy : entry.proxies) {
     if (proxy->body) continue;
     AddOwnObject(*proxy);
-    if (proxy->builtTrigger) triggers_[proxy->collider->Serial()] = proxy.get();
+    if (proxy->builtTrigger) AddTrigger(*proxy);
   }
 }
 
@@ -623,23 +623,46 @@ void BulletScene::CollectContacts(std::vector<ContactPair>& out) {
 }
 
 void BulletScene::CollectTriggerContacts(std::vector<ContactPair>& out) {
-  for (auto& [serial, proxy] : triggers_) {
-    auto* ghost = static_cast<btGhostObject*>(proxy->object.get());
-    const Placement trigger = PlacementOf(*ghost);
+  for (TriggerSlot& slot : triggers_) {
+    // Overlapping nothing, it touches nothing: its memos (if any) are dropped, as a look would.
+    if (slot.ghost->getNumOverlappingObjects() == 0) {
+      if (slot.hasMemos) slot.proxy->touchMemos.clear();
+      slot.hasMemos = false;
+      continue;
+    }
+    ColliderProxy& proxy = *slot.proxy;
+    const Placement trigger = PlacementOf(*slot.ghost);
     memoScratch_.clear();
-    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
-      const btCollisionObject* other = ghost->getOverlappingObject(i);
+    for (int i = 0; i < slot.ghost->getNumOverlappingObjects(); ++i) {
+      const btCollisionObject* other = slot.ghost->getOverlappingObject(i);
       const auto* tag = static_cast<const ProxyTag*>(other->getUserPointer());
       // Two triggers see each other; test the pair once, from the older one.
       if (tag && !tag->isBody && !other->hasContactResponse() &&
-          static_cast<const ColliderProxy*>(tag)->collider->Serial() < serial)
+          static_cast<const ColliderProxy*>(tag)->collider->Serial() < slot.serial)
         continue;
-      const TouchMemo& memo = memoScratch_.emplace_back(TouchesOf(*proxy, trigger, *other, tag ? tag->build : 0));
+      const TouchMemo& memo = memoScratch_.emplace_back(TouchesOf(proxy, trigger, *other, tag ? tag->build : 0));
       for (const TriggerTouch& t : memo.touches)
-        if (Collider* c = ColliderAt(t.other, t.childIndex)) out.push_back({proxy->collider, c, true, t.point, t.normal});
+        if (Collider* c = ColliderAt(t.other, t.childIndex)) out.push_back({proxy.collider, c, true, t.point, t.normal});
     }
-    std::swap(proxy->touchMemos, memoScratch_);
+    std::swap(proxy.touchMemos, memoScratch_);
+    slot.hasMemos = !proxy.touchMemos.empty();
   }
+}
+
+void BulletScene::AddTrigger(ColliderProxy& proxy) {
+  const std::uint64_t serial = proxy.collider->Serial();
+  auto at = std::lower_bound(triggers_.begin(), triggers_.end(), serial,
+                             [](const TriggerSlot& s, std::uint64_t k) { return s.serial < k; });
+  const TriggerSlot slot{serial, &proxy, static_cast<const btGhostObject*>(proxy.object.get()),
+                         !proxy.touchMemos.empty()};
+  if (at != triggers_.end() && at->serial == serial) *at = slot;
+  else triggers_.insert(at, slot);
+}
+
+void BulletScene::RemoveTrigger(std::uint64_t serial) {
+  auto at = std::lower_bound(triggers_.begin(), triggers_.end(), serial,
+                             [](const TriggerSlot& s, std::uint64_t k) { return s.serial < k; });
+  if (at != triggers_.end() && at->serial == serial) triggers_.erase(at);
 }
 
 BulletScene::Placement BulletScene::PlacementOf(const btCollisionObject& object) {

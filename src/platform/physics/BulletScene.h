@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -22,6 +21,7 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
+class btGhostObject;
 class btGhostPairCallback;
 struct btOverlapFilterCallback;
 
@@ -198,7 +198,17 @@ class BulletScene {
   std::unordered_map<const SceneObject*, ObjectEntry*> entryOf_;  // for finding only, never walked
   std::unordered_set<const Collider*> registered_;  // every collider in an entry's list, asked per contact
   std::size_t emptySlots_ = 0;
-  std::map<std::uint64_t, ColliderProxy*> triggers_;  // by collider creation order
+  /// A trigger as the contact look walks them: most of a horde's reach boxes overlap nothing, and
+  /// such a one is passed over without reading its proxy.
+  struct TriggerSlot {
+    std::uint64_t serial = 0;  // its collider's
+    ColliderProxy* proxy = nullptr;
+    const btGhostObject* ghost = nullptr;
+    bool hasMemos = false;  // the proxy keeps touches from its last look
+  };
+  std::vector<TriggerSlot> triggers_;  // by collider creation order
+  void AddTrigger(ColliderProxy& proxy);
+  void RemoveTrigger(std::uint64_t serial);
   std::vector<TouchMemo> memoScratch_;                // the memos being made, swapped with a trigger's
   mutable std::uint64_t builds_ = 0;                  // proxies built so far
   std::vector<BodyProxy*> dynamicBodies_;             // in the order they were built
