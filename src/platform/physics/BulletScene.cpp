@@ -197,7 +197,7 @@ void BulletScene::AddCollider(Collider& collider) {
   ObjectEntry& entry = EntryFor(owner);
   if (std::find(entry.colliders.begin(), entry.colliders.end(), &collider) != entry.colliders.end()) return;
   entry.colliders.push_back(&collider);
-  registered_.insert(&collider);
+  collider.inScene_ = true;
   std::sort(entry.colliders.begin(), entry.colliders.end(),
             [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
   WarnOfUnknownLayer(collider);
@@ -214,7 +214,7 @@ void BulletScene::RemoveCollider(Collider& collider) {
   ObjectEntry* entry = FindEntry(collider.Object());
   if (!entry) return;
   std::erase(entry->colliders, &collider);
-  registered_.erase(&collider);
+  collider.inScene_ = false;
   if (entry->colliders.empty() && !entry->body) {
     TearDown(*entry);
     EraseEntry(*entry->owner);
@@ -250,7 +250,7 @@ void BulletScene::RemoveBody(RigidBody& body) {
 bool BulletScene::DropObject(SceneObject& object) {
   ObjectEntry* entry = FindEntry(&object);
   if (!entry) return false;
-  for (const Collider* c : entry->colliders) registered_.erase(c);
+  for (Collider* c : entry->colliders) c->inScene_ = false;
   TearDown(*entry);
   EraseEntry(object);
   return true;
@@ -264,7 +264,7 @@ void BulletScene::FieldsChanged(const SceneObject& owner) {
   MarkForLook(*entry);
 }
 
-bool BulletScene::IsRegistered(const Collider& collider) const { return registered_.contains(&collider); }
+bool BulletScene::IsRegistered(const Collider& collider) const { return collider.inScene_; }
 
 void BulletScene::ApplySettings() {
   world_->setGravity(ToBt(settings_.Gravity()));

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/Math.h"
@@ -196,7 +195,6 @@ class BulletScene {
   // its last look and has not been touched since (a living zombie's bones), which the walk skips.
   std::vector<std::uint8_t> mayHaveWork_;
   std::unordered_map<const SceneObject*, ObjectEntry*> entryOf_;  // for finding only, never walked
-  std::unordered_set<const Collider*> registered_;  // every collider in an entry's list, asked per contact
   std::size_t emptySlots_ = 0;
   /// A trigger as the contact look walks them: most of a horde's reach boxes overlap nothing, and
   /// such a one is passed over without reading its proxy.

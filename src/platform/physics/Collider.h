@@ -84,6 +84,10 @@ class Collider : public Component {
   std::string layer = "Default";
   std::uint64_t serial_ = 0;
   std::uint64_t revision_ = 0;
+  // Kept by the physics scene beside the serial, which every contact reads anyway: whether the
+  // scene has this collider in its object's list (asked twice per touching pair per step).
+  friend class BulletScene;
+  bool inScene_ = false;
 };
 
 }  // namespace bc
