@@ -21,7 +21,9 @@ void Transform::MarkDirty() {
   if (dirty_) return;  // its descendants are dirty already
   dirty_ = true;
   ++version_;
+  if (childrenDirty_) return;
   for (SceneObject* child : children_) child->GetTransform().MarkDirty();
+  childrenDirty_ = true;
 }
 
 // The same sums as walking the chain each time, so cached and fresh values agree to the bit.
@@ -35,6 +37,7 @@ void Transform::Refresh() const {
     worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * localPosition_);
     worldRotation_ = p.worldRotation_ * localRotation_;
     worldScale_ = p.worldScale_ * localScale_;
+    p.childrenDirty_ = false;
   }
   dirty_ = false;
 }

@@ -86,6 +86,10 @@ class Transform {
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable Vec3 worldScale_{1.0f};
   mutable bool dirty_ = true;
+  // Every descendant is dirty: marking this one dirty need not visit them. A zombie's parts are
+  // read by nobody headless and stay dirty, so its moves no longer touch them. Cleared when a
+  // child is refreshed (an ancestor further up is cleared when its own child is).
+  mutable bool childrenDirty_ = false;
   std::uint64_t version_ = 0;
 };
 

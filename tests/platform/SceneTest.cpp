@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "TestSupport.h"
 #include "platform/Census.h"
@@ -275,6 +276,47 @@ TEST_F(Scene, ACensusTakenAgainAfterEveryChangeMatchesAFreshSearch) {
     std::vector<Marker*> seen;
     for (const Ref<Marker>& m : taken) seen.push_back(m.Get());
     EXPECT_EQ(seen, engine.FindAll<Marker>()) << "after " << step.what;
+  }
+}
+
+// World poses are cached and marked stale down the tree, skipping subtrees known to be stale
+// already; whatever the order of moves and reads, a read must give what the chain of local
+// poses gives. Each script is a run of moves (a level number moved by one along x) and reads.
+TEST_F(Scene, CachedWorldPositionsFollowEveryOrderOfMovesAndReads) {
+  struct Case {
+    const char* name;
+    const char* script;  // 'm' then a level: move it; 'r' then a level: read it
+  };
+  const Case cases[] = {
+      {"read the leaf between two moves of the root", "m0 r2 m0 r2"},
+      {"read the middle, then the leaf after the root moved", "m0 r1 m0 r2"},
+      {"read the leaf, move the middle, move the root", "r2 m1 m0 r2 r1"},
+      {"move everything, read from the top", "m2 m1 m0 r0 r1 r2 m0 r2"},
+      {"read the root only between moves", "m0 r0 m0 r0 r2 m0 r1 r2"},
+      {"a new child under a root whose parts are stale", "m0 n1 m0 r3"},
+  };
+  for (const Case& c : cases) {
+    SceneObject* root = engine.CreateObject("root");
+    std::vector<SceneObject*> levels{root, engine.CreateObject("middle", root)};
+    levels.push_back(engine.CreateObject("leaf", levels[1]));
+    std::istringstream in(c.script);
+    std::string word;
+    while (in >> word) {
+      const auto level = static_cast<std::size_t>(word[1] - '0');
+      if (word[0] == 'm') {
+        Transform& t = levels[level]->GetTransform();
+        t.SetLocalPosition(t.LocalPosition() + Vec3(1, 0, 0));
+      } else if (word[0] == 'n') {
+        levels.push_back(engine.CreateObject("late", levels[level]));
+      } else {
+        float expected = 0.0f;
+        for (const SceneObject* o = levels[level]; o; o = o->GetTransform().Parent())
+          expected += o->GetTransform().LocalPosition().x;
+        EXPECT_EQ(levels[level]->GetTransform().Position().x, expected) << c.name << ", at " << word;
+      }
+    }
+    engine.Destroy(root);
+    RunFrames(engine, 1);
   }
 }
 
