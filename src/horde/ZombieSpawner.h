@@ -55,6 +55,8 @@ class ZombieSpawner : public Behaviour {
   void OnFrame() override;
 
   static void Describe(ClassBuilder<ZombieSpawner>& c);
+  /// A field was set by name (zombieScript among them): the census is taken again.
+  void OnFieldSet() { zombieCensus_.Forget(); }
 
  private:
   Routine FirstSpawn();

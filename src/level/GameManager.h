@@ -134,6 +134,8 @@ class GameManager : public Behaviour, public LevelProgress {
   TemplateRef BadgeFor(int kills) const;
 
   static void Describe(ClassBuilder<GameManager>& c);
+  /// A field was set by name (zombieScript among them): the census is taken again.
+  void OnFieldSet() { zombieCensus_.Forget(); }
 
  private:
   /// A broken contract when a spawner reports a wave this level does not have.

@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,32 +11,27 @@ namespace bc {
 /// finds them; taken anew only when the engine's list of them may have changed. A horde's
 /// spawners and its game manager each take the zombies' census every frame: reading a thousand
 /// zombies scattered over memory, four times a frame, for a list that rarely changes.
+///
+/// The list filled is the holder's, and only Take writes it; anything else that writes it (the
+/// registry setting the field by name) must call Forget, so that the next Take fills it again.
 template <class T>
 class Census {
  public:
-  /// Fills `out`, unless it still holds what the last fill left and nothing since could change it.
   void Take(const Engine& engine, std::vector<Ref<T>>& out) {
     const std::uint64_t version = engine.ClassVersion(TypeIndexOf<T>());
-    if (version == version_ && SameHandles(out, taken_)) return;
+    if (version == version_) return;
     out.clear();
     engine.VisitClass<T>(false, [&](T& t) {
       out.emplace_back(&t);
       return true;
     });
-    taken_ = out;
     version_ = version;
   }
+  void Forget() { version_ = kNever; }
 
  private:
-  // By id and address, without following them: a handle that went empty since is a removal,
-  // which moved the version on.
-  static bool SameHandles(const std::vector<Ref<T>>& a, const std::vector<Ref<T>>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Ref<T>& x, const Ref<T>& y) { return x.Id() == y.Id() && x.Raw() == y.Raw(); });
-  }
-
-  std::uint64_t version_ = ~std::uint64_t{0};
-  std::vector<Ref<T>> taken_;
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  std::uint64_t version_ = kNever;
 };
 
 }  // namespace bc

@@ -338,6 +338,23 @@ TEST_F(Waves, AnotherSpawnersZombieKeepsTheWaveOpen) {
   EXPECT_FALSE(spawner->nextWave);
 }
 
+// The census is kept from frame to frame; a write of its list by name (as a level file or a
+// --set could make) must not stand in for the zombies that are there.
+TEST_F(Waves, TheZombieListSetByNameIsTakenAgainAtTheNextFrame) {
+  Start(std::string(kTwoPoints) + R"(, "noOfTRoops": 2, "MaxWave": 2)");
+  WaitForWaveOut();
+  ASSERT_EQ(spawner->zombieScript.size(), 2u);
+  const ClassInfo* spawnerClass = spawner->Class();
+  ASSERT_NE(spawnerClass, nullptr);
+  const FieldInfo* list = spawnerClass->FindField("zombieScript");
+  ASSERT_NE(list, nullptr);
+  list->set(*spawner, FieldValue{});
+  EXPECT_TRUE(spawner->zombieScript.empty());
+  engine.Frame(kFrame60);
+  EXPECT_EQ(spawner->zombieScript.size(), 2u);
+  EXPECT_TRUE(spawner->nextWave) << "the wave stays open while its zombies live";
+}
+
 // ---- Level files ---------------------------------------------------------------------------
 
 struct WallPointCase {

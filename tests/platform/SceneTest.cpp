@@ -264,11 +264,11 @@ TEST_F(Scene, ACensusTakenAgainAfterEveryChangeMatchesAFreshSearch) {
          RunFrames(engine, 1);
        }},
       {"another class added", [&] { engine.CreateObject("o")->AddComponent<Other>(); }},
-      {"the list written over", [&] { taken.clear(); }},
-      {"a marker added while the list was cleared", [&] {
+      {"the list written over, and the census told", [&] {
          taken.clear();
-         Add("e", 5);
+         census.Forget();
        }},
+      {"a marker added", [&] { Add("e", 5); }},
   };
   for (const Step& step : steps) {
     step.change();
