@@ -649,10 +649,14 @@ void BulletScene::CollectTriggerContacts(std::vector<ContactPair>& out) {
   }
 }
 
+std::vector<BulletScene::TriggerSlot>::iterator BulletScene::TriggerSlotFor(std::uint64_t serial) {
+  return std::lower_bound(triggers_.begin(), triggers_.end(), serial,
+                          [](const TriggerSlot& s, std::uint64_t k) { return s.serial < k; });
+}
+
 void BulletScene::AddTrigger(ColliderProxy& proxy) {
   const std::uint64_t serial = proxy.collider->Serial();
-  auto at = std::lower_bound(triggers_.begin(), triggers_.end(), serial,
-                             [](const TriggerSlot& s, std::uint64_t k) { return s.serial < k; });
+  const auto at = TriggerSlotFor(serial);
   const TriggerSlot slot{serial, &proxy, static_cast<const btGhostObject*>(proxy.object.get()),
                          !proxy.touchMemos.empty()};
   if (at != triggers_.end() && at->serial == serial) *at = slot;
@@ -660,8 +664,7 @@ void BulletScene::AddTrigger(ColliderProxy& proxy) {
 }
 
 void BulletScene::RemoveTrigger(std::uint64_t serial) {
-  auto at = std::lower_bound(triggers_.begin(), triggers_.end(), serial,
-                             [](const TriggerSlot& s, std::uint64_t k) { return s.serial < k; });
+  const auto at = TriggerSlotFor(serial);
   if (at != triggers_.end() && at->serial == serial) triggers_.erase(at);
 }
 

@@ -205,6 +205,8 @@ class BulletScene {
     bool hasMemos = false;  // the proxy keeps touches from its last look
   };
   std::vector<TriggerSlot> triggers_;  // by collider creation order
+  /// Where the trigger of this collider serial is, or would go, in triggers_.
+  std::vector<TriggerSlot>::iterator TriggerSlotFor(std::uint64_t serial);
   void AddTrigger(ColliderProxy& proxy);
   void RemoveTrigger(std::uint64_t serial);
   std::vector<TouchMemo> memoScratch_;                // the memos being made, swapped with a trigger's
